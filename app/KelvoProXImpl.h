@@ -1,0 +1,29 @@
+#pragma once
+
+#include "KelvoProX.h"
+#include "Settings.h"
+
+class KelvoProX::Impl
+{
+public:
+    Impl();
+    virtual ~Impl();
+
+    void saveSettings();
+    void restoreSettings() {}
+    void setCurrentMode (CtMode mode);
+    juce::ValueTree findMode (CtMode mode) const;
+    juce::Result sendCurrentMapping();
+    void createDefaultMaps();
+    static juce::ValueTree createDefaultMapFor (CtMode mode);
+
+    juce::Result openFile (const juce::File& file);
+    juce::Result saveCurrentMapping (const juce::File& file);
+
+    norvik::PID_S productId = 94;
+    CtMode currentMode;
+    Settings settings;
+    juce::ValueTree modesTree { Tags::modes };
+    juce::ValueTree currentMapTree;
+    juce::String outputDeviceName;
+};

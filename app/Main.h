@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "SingleInstance.h"
+
+/** The application object: one running instance, the core, and the main window. */
+class KelvoProXApplication final : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+
+    // The instance check is made in initialise(), by hand.
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    void initializeApplication();
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    /** Native title bar, minimise and close buttons, the editor panel as content, Escape to quit,
+        and an "About KelvoProX" item in the application menu. */
+    class MainWindow final : public juce::DocumentWindow
+    {
+    public:
+        explicit MainWindow (const juce::String& title);
+        ~MainWindow() override;
+
+        bool keyPressed (const juce::KeyPress& key) override;
+        void closeButtonPressed() override;
+        void mouseDown (const juce::MouseEvent& event) override;
+
+        static constexpr int aboutItemId = 100;
+
+        /** Opens a new, independent About dialog. */
+        static void showAboutDialog();
+
+        class MenuBar final : public juce::MenuBarModel
+        {
+        public:
+            juce::StringArray getMenuBarNames() override { return {}; }
+            juce::PopupMenu getMenuForIndex (int, const juce::String&) override { return {}; }
+            void menuItemSelected (int itemId, int topLevelMenuIndex) override;
+        };
+
+    private:
+        MenuBar menuBar;
+        juce::PopupMenu extraAppleMenuItems;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+    };
+
+private:
+    bool handOverToRunningInstance (const juce::String& commandLine);
+
+    std::unique_ptr<tesk::SingleInstance> singleInstance;
+    std::unique_ptr<MainWindow> mainWindow;
+};

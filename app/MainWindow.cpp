@@ -1,0 +1,88 @@
+#include "Main.h"
+
+#include "AboutComponent.h"
+#include "ContentComponent.h"
+#include "ProjectInfo.h"
+
+KelvoProXApplication::MainWindow::MainWindow (const juce::String& title)
+    : juce::DocumentWindow (title, juce::Colour (0xffeeeeee),
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
+{
+    setUsingNativeTitleBar (true);
+
+    extraAppleMenuItems.addItem (aboutItemId, juce::String ("About ") + ProjectInfo::projectName, true, false);
+
+   #if JUCE_MAC
+    juce::MenuBarModel::setMacMainMenu (&menuBar, &extraAppleMenuItems, {});
+   #endif
+
+    setContentOwned (new ContentComponent(), true);
+    setResizable (false, false);
+
+   #if ! JUCE_MAC
+    // No application menu here: the same item is offered on a right click in the window.
+    if (auto* content = getContentComponent())
+        content->addMouseListener (this, false);
+   #endif
+
+    centreWithSize (getWidth(), getHeight());
+    setVisible (true);
+}
+
+KelvoProXApplication::MainWindow::~MainWindow()
+{
+   #if JUCE_MAC
+    juce::MenuBarModel::setMacMainMenu (nullptr, nullptr, {});
+   #endif
+
+    if (auto* content = getContentComponent())
+        content->removeMouseListener (this);
+}
+
+bool KelvoProXApplication::MainWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        juce::JUCEApplication::quit();
+        return true;
+    }
+
+    return juce::Component::keyPressed (key);
+}
+
+void KelvoProXApplication::MainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+void KelvoProXApplication::MainWindow::mouseDown (const juce::MouseEvent& event)
+{
+    if (! event.mods.isPopupMenu() || event.originalComponent != getContentComponent())
+        return;
+
+    extraAppleMenuItems.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+                                       [this] (int result)
+                                       {
+                                           if (result != 0)
+                                               menuBar.menuItemSelected (result, -1);
+                                       });
+}
+
+void KelvoProXApplication::MainWindow::MenuBar::menuItemSelected (int itemId, int topLevelMenuIndex)
+{
+    if (itemId == aboutItemId && topLevelMenuIndex < 0)
+        showAboutDialog();
+}
+
+void KelvoProXApplication::MainWindow::showAboutDialog()
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (new AboutComponent());
+    options.dialogTitle = "About Kelvo Pro X/XS";
+    options.componentToCentreAround = nullptr;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    options.launchAsync();
+}

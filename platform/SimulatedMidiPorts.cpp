@@ -1,0 +1,81 @@
+#include "SimulatedMidiPorts.h"
+
+namespace tesk
+{
+namespace
+{
+    class SimulatedOutputPort final : public MidiOutputPort
+    {
+    public:
+        SimulatedOutputPort (SimulatedProduct& p, int g) : product (p), generation (g) {}
+
+        void sendMessageNow (const juce::MidiMessage& message) override
+        {
+            product.receiveFromHost (generation, message);
+        }
+
+        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        {
+            for (const auto metadata : buffer)
+                product.receiveFromHost (generation, metadata.getMessage());
+        }
+
+    private:
+        SimulatedProduct& product;
+        const int generation;
+    };
+
+    class SimulatedInputPort final : public MidiInputPort
+    {
+    public:
+        SimulatedInputPort (SimulatedProduct& p, int generation, juce::MidiInputCallback& callback)
+            : product (p), subscription (p.subscribe (generation, callback)) {}
+
+        ~SimulatedInputPort() override { product.unsubscribe (subscription); }
+
+        void start() override { product.setSubscriptionActive (subscription, true); }
+        void stop() override { product.setSubscriptionActive (subscription, false); }
+
+    private:
+        SimulatedProduct& product;
+        const int subscription;
+    };
+}
+
+SimulatedMidiPorts::SimulatedMidiPorts (SimulatedProduct::Config config) : product (std::move (config)) {}
+
+juce::StringArray SimulatedMidiPorts::getInputNames() { return product.getPortNames(); }
+juce::StringArray SimulatedMidiPorts::getOutputNames() { return product.getPortNames(); }
+
+std::unique_ptr<MidiOutputPort> SimulatedMidiPorts::openOutput (int index)
+{
+    const int generation = product.currentGeneration();
+    if (! juce::isPositiveAndBelow (index, product.getPortNames().size()))
+        return {};
+
+    return std::make_unique<SimulatedOutputPort> (product, generation);
+}
+
+std::unique_ptr<MidiInputPort> SimulatedMidiPorts::openInput (int index, juce::MidiInputCallback& callback)
+{
+    const int generation = product.currentGeneration();
+    if (! juce::isPositiveAndBelow (index, product.getPortNames().size()))
+        return {};
+
+    return std::make_unique<SimulatedInputPort> (product, generation, callback);
+}
+
+std::unique_ptr<MidiPortSystem> createSimulatedMidiPorts()
+{
+    return std::make_unique<SimulatedMidiPorts> (SimulatedProduct::Config::fromEnvironment());
+}
+
+SimulatedProduct* getSimulatedProduct()
+{
+    if (auto* simulated = dynamic_cast<SimulatedMidiPorts*> (&MidiPortSystem::get()))
+        return &simulated->getProduct();
+
+    return nullptr;
+}
+
+} // namespace tesk

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <set>
+
+namespace tesk
+{
+
+/** Misbehaviours a simulated product can be told to show (TESK_SIM_FAULTS). */
+struct SimulatedFaults
+{
+    bool silentConnect = false;
+    bool silentErase = false;
+    bool silentReset = false;
+    bool noReboot = false;
+    std::set<int> silentBlocks;
+    std::map<int, int> lateBlocks;  // block counter -> extra milliseconds
+    int answerDelayMs = 0;
+    int unplugAtBlock = -1;
+
+    /** Parses "silent-connect,late-ack=3:500,…"; unknown entries are reported in `problems`. */
+    static SimulatedFaults parse (const juce::String& text, juce::StringArray* problems = nullptr);
+};
+
+} // namespace tesk
