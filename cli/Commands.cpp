@@ -1,0 +1,84 @@
+#include "Commands.h"
+
+#include <iostream>
+
+namespace tesk::cli
+{
+namespace
+{
+    std::vector<Command>& registry()
+    {
+        static std::vector<Command> commands;
+        return commands;
+    }
+}
+
+CommandRegistration::CommandRegistration (Command command) { registry().push_back (std::move (command)); }
+
+const std::vector<Command>& allCommands() { return registry(); }
+
+int usageError (const juce::String& message)
+{
+    std::cerr << "tesk: " << message << " (see tesk --help)" << std::endl;
+    return exitUsage;
+}
+
+int failure (const juce::String& message)
+{
+    std::cerr << "tesk: " << message << std::endl;
+    return exitFailure;
+}
+
+void printLine (const juce::String& text) { std::cout << text << std::endl; }
+
+Arguments::Arguments (const juce::StringArray& args, const juce::StringArray& optionsWithValue,
+                      const juce::StringArray& flags)
+{
+    values.setIgnoresCase (false);
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+
+        if (arg == "--")
+        {
+            for (++i; i < args.size(); ++i)
+                positional.add (args[i]);
+            break;
+        }
+
+        if (! arg.startsWith ("--") || arg == "-")
+        {
+            if (arg.startsWith ("-") && arg != "-")
+            {
+                error = "unknown option " + arg.quoted();
+                return;
+            }
+            positional.add (arg);
+            continue;
+        }
+
+        const auto name = arg.upToFirstOccurrenceOf ("=", false, false);
+        const bool inlineValue = arg.contains ("=");
+
+        if (optionsWithValue.contains (name))
+        {
+            if (! inlineValue && i + 1 >= args.size())
+            {
+                error = name + " needs a value";
+                return;
+            }
+            values.set (name, inlineValue ? arg.fromFirstOccurrenceOf ("=", false, false) : args[++i]);
+        }
+        else if (flags.contains (name) && ! inlineValue)
+        {
+            setFlags.add (name);
+        }
+        else
+        {
+            error = "unknown option " + name.quoted();
+            return;
+        }
+    }
+}
+}

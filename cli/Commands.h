@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+/** The subcommands of the tesk tool. Each command file registers its commands with a
+    static CommandRegistration; main() dispatches on the first argument. */
+namespace tesk::cli
+{
+    struct Command
+    {
+        juce::String name;      // e.g. "send", or "firmware list" for a two-word command
+        juce::String usage;     // the synopsis line, e.g. "tesk send (FILE | --mode SLUG) --port NAME"
+        juce::String summary;   // one line for the command list
+        juce::String help;      // the rest of --help: options and what the command does
+        std::function<int (const juce::StringArray& args)> run;  // args after the command name
+    };
+
+    struct CommandRegistration
+    {
+        explicit CommandRegistration (Command command);
+    };
+
+    const std::vector<Command>& allCommands();
+
+    /** Prints "tesk: <message>" to stderr and returns the exit status for a usage error. */
+    int usageError (const juce::String& message);
+
+    /** Prints "tesk: <message>" to stderr and returns the exit status for a failed operation. */
+    int failure (const juce::String& message);
+
+    constexpr int exitOk = 0;
+    constexpr int exitFailure = 1;
+    constexpr int exitUsage = 2;
+
+    /** Small argument reader: options with values (--port NAME), flags, and positionals.
+        Unknown options are an error. */
+    class Arguments
+    {
+    public:
+        Arguments (const juce::StringArray& args, const juce::StringArray& optionsWithValue,
+                   const juce::StringArray& flags = {});
+
+        bool ok() const { return error.isEmpty(); }
+        const juce::String& getError() const { return error; }
+
+        bool has (const juce::String& option) const { return values.containsKey (option) || setFlags.contains (option); }
+        juce::String get (const juce::String& option) const { return values.getValue (option, {}); }
+        const juce::StringArray& positionals() const { return positional; }
+
+    private:
+        juce::StringPairArray values;
+        juce::StringArray setFlags, positional;
+        juce::String error;
+    };
+
+    void printLine (const juce::String& text);
+}

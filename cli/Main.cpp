@@ -1,0 +1,74 @@
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+#include "Commands.h"
+
+namespace
+{
+    void printToolHelp()
+    {
+        std::cout << "tesk: the command-line companion of the KelvoPro X/XS editor\n\n"
+                     "Usage: tesk COMMAND [OPTIONS]\n\nCommands:\n";
+
+        for (const auto& command : tesk::cli::allCommands())
+            std::cout << "  " << command.name.paddedRight (' ', 18) << command.summary << "\n";
+
+        std::cout << "\nEvery command takes --help. With TESK_MIDI=simulated the MIDI ports are those of a\n"
+                     "simulated KelvoPro X (see the README).\n";
+    }
+
+    void printCommandHelp (const tesk::cli::Command& command)
+    {
+        std::cout << "Usage: " << command.usage << "\n\n" << command.summary << "\n";
+        if (command.help.isNotEmpty())
+            std::cout << "\n" << command.help << "\n";
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::CharPointer_UTF8 (argv[i]));
+
+    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help")
+    {
+        printToolHelp();
+        return args.isEmpty() ? tesk::cli::exitUsage : tesk::cli::exitOk;
+    }
+
+    // The longest registered name that the arguments begin with ("firmware list" before "firmware").
+    const tesk::cli::Command* chosen = nullptr;
+    int words = 0;
+
+    for (const auto& command : tesk::cli::allCommands())
+    {
+        const auto nameWords = juce::StringArray::fromTokens (command.name, " ", {});
+        bool matches = nameWords.size() <= args.size();
+
+        for (int i = 0; matches && i < nameWords.size(); ++i)
+            matches = args[i] == nameWords[i];
+
+        if (matches && nameWords.size() > words)
+        {
+            chosen = &command;
+            words = nameWords.size();
+        }
+    }
+
+    if (chosen == nullptr)
+        return tesk::cli::usageError ("unknown command " + args[0].quoted());
+
+    args.removeRange (0, words);
+
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        printCommandHelp (*chosen);
+        return tesk::cli::exitOk;
+    }
+
+    // The framework's message loop serves the waits of the MIDI and network code.
+    juce::ScopedJuceInitialiser_GUI framework;
+    return chosen->run (args);
+}
