@@ -1,0 +1,186 @@
+"""Helpers for the end-to-end tests: a private virtual display, windows found and driven with
+xdotool, screenshots, and isolated settings/runtime folders. Every wait is bounded."""
+
+import contextlib
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import zlib
+
+
+class E2EFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise E2EFailure(message)
+
+
+def wait_until(predicate, timeout, interval=0.05, what="condition"):
+    """Polls predicate until it returns a true value; returns that value or raises."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise E2EFailure("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+@contextlib.contextmanager
+def virtual_display(width=1280, height=1024):
+    """Starts Xvfb on a free display number and yields the DISPLAY string."""
+    check(shutil.which("Xvfb") is not None, "Xvfb is not installed (scripts/setup-debian.sh installs it)")
+    read_fd, write_fd = os.pipe()
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp"],
+        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    try:
+        number = b""
+        deadline = time.monotonic() + 15
+        while not number.endswith(b"\n"):
+            check(time.monotonic() < deadline and proc.poll() is None, "Xvfb did not start")
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                break
+            number += chunk
+        check(number.strip().isdigit(), "Xvfb did not report its display")
+        yield ":" + number.decode().strip()
+    finally:
+        os.close(read_fd)
+        proc.terminate()
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+
+
+@contextlib.contextmanager
+def private_folders():
+    """Yields (root, env) with settings and runtime folders of their own, mode 0700."""
+    root = tempfile.mkdtemp(prefix="tesk-e2e-")
+    try:
+        settings = os.path.join(root, "settings")
+        runtime = os.path.join(root, "runtime")
+        for folder in (settings, runtime):
+            os.makedirs(folder, mode=0o700)
+        env = dict(os.environ)
+        env["TESK_SETTINGS_DIR"] = settings
+        env["XDG_RUNTIME_DIR"] = runtime
+        yield root, env
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def xdotool(display, *args, check_status=True):
+    env = dict(os.environ, DISPLAY=display)
+    result = subprocess.run(["xdotool"] + [str(a) for a in args], env=env, capture_output=True, text=True, timeout=20)
+    if check_status and result.returncode != 0:
+        raise E2EFailure("xdotool %s failed: %s" % (" ".join(map(str, args)), result.stderr.strip()))
+    return result.stdout.strip()
+
+
+def find_windows(display, title_regex):
+    out = xdotool(display, "search", "--name", title_regex, check_status=False)
+    return [w for w in out.split() if w]
+
+
+def wait_for_window(display, title_regex, timeout=20):
+    return wait_until(lambda: (find_windows(display, title_regex) or [None])[0], timeout,
+                      what="a window named %r" % title_regex)
+
+
+def window_geometry(display, window):
+    """Returns (x, y, width, height) of a window."""
+    out = xdotool(display, "getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def window_name(display, window):
+    return xdotool(display, "getwindowname", window, check_status=False)
+
+
+def click(display, window, x, y):
+    xdotool(display, "mousemove", "--window", window, x, y)
+    xdotool(display, "click", "1")
+
+
+def key(display, window, *keys):
+    """Types keys into a window as a user would (focus, then real key events). The window may
+    close in response, so the tool's status is not a verdict; check the effect instead."""
+    xdotool(display, "windowfocus", "--sync", window, check_status=False)
+    xdotool(display, "key", "--clearmodifiers", *keys, check_status=False)
+
+
+def screenshot(display, path, window="root"):
+    env = dict(os.environ, DISPLAY=display)
+    subprocess.run(["import", "-window", str(window), path], env=env, check=True, timeout=30,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return path
+
+
+def artefact_folder(name):
+    """A folder for screenshots and logs kept after the run: $TESK_ARTEFACTS or ./artefacts."""
+    folder = os.path.join(os.environ.get("TESK_ARTEFACTS", os.path.join(os.getcwd(), "artefacts")), name)
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def read_properties_file(path):
+    """Reads the framework's compressed binary properties file into a dict."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(len(data) > 4, "%s is empty" % path)
+    magic = data[:4]
+    if magic == b"CPRP":
+        body = zlib.decompress(data[4:])
+    elif magic == b"PROP":
+        body = data[4:]
+    else:
+        raise E2EFailure("%s is not a properties file (magic %r)" % (path, magic))
+    count = int.from_bytes(body[:4], "little")
+    position = 4
+    values = {}
+
+    def read_string():
+        nonlocal position
+        end = body.index(b"\0", position)
+        text = body[position:end].decode("utf-8")
+        position = end + 1
+        return text
+
+    for _ in range(count):
+        k = read_string()
+        values[k] = read_string()
+    return values
+
+
+def parse_sim_log(path):
+    """Reads a simulated device's log: a list of (seconds, direction, port, bytes)."""
+    entries = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line:
+                continue
+            seconds, direction, port, hex_bytes = line.split("\t")
+            entries.append((float(seconds), direction, port, bytes(int(b, 16) for b in hex_bytes.split())))
+    return entries
+
+
+def run_test(main):
+    """Runs a test's main(); prints the failure and exits non-zero on any error."""
+    import sys
+    import traceback
+    try:
+        main()
+    except Exception:
+        traceback.print_exc()
+        sys.exit(1)
+    print("PASS")

@@ -1,0 +1,65 @@
+"""The real editor under a virtual display: its window, the single running instance, Escape,
+and the settings file written at exit."""
+
+import argparse
+import os
+import subprocess
+import time
+import xml.etree.ElementTree as ET
+
+import e2elib as e
+
+TITLE = "KelvoPro X/XS Tesk V2.30"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    args = parser.parse_args()
+
+    with e.virtual_display() as display, e.private_folders() as (root, env):
+        env["DISPLAY"] = display
+        env["TESK_MIDI"] = "simulated"
+        first = subprocess.Popen([args.app], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        try:
+            window = e.wait_for_window(display, "^" + TITLE.replace(".", r"\.") + "$", timeout=30)
+            _, _, width, height = e.window_geometry(display, window)
+            e.check((width, height) == (1010, 670), "window is %dx%d, expected 1010x670" % (width, height))
+            e.screenshot(display, os.path.join(e.artefact_folder("app"), "start.png"))
+
+            # Give the keyboard focus elsewhere, so the hand-over has something to show.
+            e.xdotool(display, "windowfocus", "--sync", "0", check_status=False)
+
+            second = subprocess.run([args.app, "--some", "argument"], env=env, capture_output=True, timeout=30)
+            e.check(second.returncode == 0, "second start ended with status %d" % second.returncode)
+            e.check(first.poll() is None, "the first instance ended when the second started")
+
+            # No second window may appear, and the running one takes the focus.
+            for _ in range(10):
+                windows = e.find_windows(display, "^" + TITLE.replace(".", r"\.") + "$")
+                e.check(len(windows) == 1, "expected one editor window, found %d" % len(windows))
+                time.sleep(0.1)
+
+            e.wait_until(lambda: e.xdotool(display, "getwindowfocus", check_status=False) == window, 5,
+                         what="the running window to take the focus after the second start")
+
+            e.key(display, window, "Escape")
+            status = first.wait(timeout=20)
+            e.check(status == 0, "editor ended with status %d" % status)
+        finally:
+            if first.poll() is None:
+                first.kill()
+                print(first.communicate()[0].decode(errors="replace"))
+
+        settings_file = os.path.join(env["TESK_SETTINGS_DIR"], "KelvoProX.conf")
+        e.check(os.path.isfile(settings_file), "no settings file at %s" % settings_file)
+        values = e.read_properties_file(settings_file)
+        e.check(list(values) == ["modes"], "settings keys are %r, expected only 'modes'" % list(values))
+        modes = ET.fromstring(values["modes"])
+        e.check(modes.tag == "modes" and modes.get("current") == "mackie", "modes element is wrong")
+        e.check([m.get("mode") for m in modes.findall("map")] == ["mackie", "logic", "pro-tools", "user-defined"],
+                "maps in the settings are wrong")
+
+
+if __name__ == "__main__":
+    e.run_test(main)

@@ -1,0 +1,6 @@
+add_executable(single_instance_probe ${CMAKE_CURRENT_LIST_DIR}/single_instance_probe.cpp)
+target_link_libraries(single_instance_probe PRIVATE tesk_platform tesk_warnings)
+
+add_test(NAME e2e_single_instance
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/../e2e/test_single_instance.py --probe $<TARGET_FILE:single_instance_probe>)
+set_tests_properties(e2e_single_instance PROPERTIES TIMEOUT 120 LABELS e2e)
