@@ -39,13 +39,12 @@ SimulatedProduct::SimulatedProduct (Config c)
     if (config.log != juce::File())
     {
         config.log.getParentDirectory().createDirectory();
-        logStream = std::make_unique<juce::FileOutputStream> (config.log);
+        // A plain C stream: flushed to the system after every line, but without the framework's
+        // fsync per flush, which would slow the device down to a few hundred messages a second.
+        logStream.reset (std::fopen (config.log.getFullPathName().toRawUTF8(), "a"));
 
-        if (! logStream->openedOk())
-        {
+        if (logStream == nullptr)
             std::fprintf (stderr, "simulated device: cannot write the log %s\n", config.log.getFullPathName().toRawUTF8());
-            logStream.reset();
-        }
     }
 
     clockThread = std::thread ([this] { clockThreadLoop(); });
@@ -117,8 +116,9 @@ void SimulatedProduct::log (const char* direction, const juce::MidiMessage& mess
         return mode == Mode::loader ? juce::String (loaderPortName) : config.deviceName;
     };
 
-    *logStream << juce::String (secondsSinceStart(), 6) << "\t" << direction << "\t" << portName() << "\t" << bytes << "\n";
-    logStream->flush();
+    const auto line = juce::String (secondsSinceStart(), 6) + "\t" + direction + "\t" + portName() + "\t" + bytes + "\n";
+    std::fputs (line.toRawUTF8(), logStream.get());
+    std::fflush (logStream.get());
 }
 
 void SimulatedProduct::receiveFromHost (int portGeneration, const juce::MidiMessage& message)

@@ -7,6 +7,7 @@
 #include "SimulatedSurface.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -99,7 +100,8 @@ private:
     int nextSubscription = 1;
 
     std::mutex logLock;
-    std::unique_ptr<juce::FileOutputStream> logStream;
+    struct FileCloser { void operator() (std::FILE* f) const { std::fclose (f); } };
+    std::unique_ptr<std::FILE, FileCloser> logStream;
 
     std::mutex clockLock;
     std::condition_variable clockWake;

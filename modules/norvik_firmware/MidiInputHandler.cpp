@@ -1,0 +1,248 @@
+#include "MidiInputHandler.h"
+
+#include "PreciseSleep.h"
+
+namespace norvik
+{
+
+MidiInputHandler::MidiInputHandler (UploadHost& o, tesk::MidiPortSystem& p)
+    : owner (o), ports (p), productId (o.getProductId())
+{
+    resetStatusBits();
+}
+
+MidiInputHandler::~MidiInputHandler()
+{
+    stop();
+}
+
+void MidiInputHandler::start (const juce::String& portName)
+{
+    stop();
+
+    const int inputIndex = ports.getInputNames().indexOf (portName);
+    if (inputIndex >= 0)
+        input = ports.openInput (inputIndex, *this);
+
+    const int outputIndex = ports.getOutputNames().indexOf (portName);
+    if (outputIndex >= 0)
+        output = ports.openOutput (outputIndex);
+
+    if (input != nullptr)
+        input->start();
+}
+
+bool MidiInputHandler::isOpen() const
+{
+    return input != nullptr && output != nullptr;
+}
+
+void MidiInputHandler::stop()
+{
+    if (input != nullptr)
+        input->stop();
+
+    input.reset();
+    output.reset();
+}
+
+void MidiInputHandler::openProgram (const juce::File& file)
+{
+    programFile = file;
+    programData.free();
+    programSize = 0;
+
+    juce::MemoryBlock bytes;
+    juce::FileInputStream stream (file);
+
+    if (stream.openedOk())
+        stream.readIntoMemoryBlock (bytes);
+
+    // One zero byte behind the image, as the loader's tools have always kept it.
+    programData.calloc (bytes.getSize() + 1);
+    if (bytes.getSize() > 0)
+        std::memcpy (programData.get(), bytes.getData(), bytes.getSize());
+
+    programSize = (juce::uint64) bytes.getSize();
+}
+
+void MidiInputHandler::resetStatusBits()
+{
+    connectAcknowledged = false;
+    eraseAcknowledged = false;
+    blockAcknowledged = false;
+    resetAcknowledged = false;
+}
+
+void MidiInputHandler::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    if (message.getRawDataSize() < 2)
+        return;
+
+    switch (message.getRawData()[1])
+    {
+        case ReplyCode::connected:    connectAcknowledged = true; break;
+        case ReplyCode::erased:       eraseAcknowledged = true; break;
+        case ReplyCode::blockWritten: blockAcknowledged = true; break;
+        case ReplyCode::resetDone:    resetAcknowledged = true; break;
+        default: break;
+    }
+}
+
+MidiInputHandler::Wait MidiInputHandler::waitFor (const std::atomic<bool>& flag, int limit)
+{
+    while (! flag.load())
+    {
+        if (ticks >= limit)
+        {
+            ticks = 0;
+            return Wait::timedOut;
+        }
+
+        if (owner.isUploadCancelled())
+            return Wait::cancelled;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (tickMs);
+        ++ticks;
+    }
+
+    return Wait::answered;
+}
+
+void MidiInputHandler::sendFrame (const Frame& frame, double pauseBeforeMs, double pauseAfterMs)
+{
+    for (const auto byte : frame)
+    {
+        if (pauseBeforeMs > 0)
+            tesk::sleepPrecisely (pauseBeforeMs);
+
+        output->sendMessageNow (carrierFor (byte));
+
+        if (pauseAfterMs > 0)
+            tesk::sleepPrecisely (pauseAfterMs);
+    }
+}
+
+juce::Result MidiInputHandler::interrupted()
+{
+    // A loader left half-way would keep the device out of use until it is power-cycled.
+    sendFrame (withChecksum (midiReset), 2, 0);
+    resetStatusBits();
+    return juce::Result::fail (textInterrupted());
+}
+
+juce::Result MidiInputHandler::sendProgram()
+{
+    if (input == nullptr)
+        return juce::Result::fail (textNoInput());
+
+    if (output == nullptr)
+        return juce::Result::fail (textNoOutput());
+
+    if (programSize < (juce::uint64) minimumImageSize || programSize > (juce::uint64) maximumImageSize)
+    {
+        resetStatusBits();
+        return juce::Result::fail (textWrongFile());
+    }
+
+    // The erase parameter exists only for ids below 200; anything else is not a product this
+    // loader protocol knows.
+    if (! juce::isPositiveAndBelow (productId, erase15Entries))
+    {
+        resetStatusBits();
+        return juce::Result::fail ("This device cannot be upgraded by this software (product id "
+                                   + juce::String (productId) + ").");
+    }
+
+    resetStatusBits();
+    const int total = (int) programSize + 3;
+    owner.setPartialProgress (0, total);
+    owner.setHeading ("Connecting...");
+
+    // Connect.
+    sendFrame (withChecksum (midiConnect), 1, 0);
+    ticks = 0;
+
+    switch (waitFor (connectAcknowledged, answerTickLimit))
+    {
+        case Wait::cancelled: return interrupted();
+        case Wait::timedOut:  resetStatusBits(); return juce::Result::fail (textNoConnect());
+        case Wait::answered:  break;
+    }
+
+    // Erase.
+    owner.setPartialProgress (1, total);
+    owner.setHeading ("Erasing...");
+    sendFrame (eraseFrameFor (productId), 0, 1);
+    tesk::sleepPrecisely (100);
+    ticks = 0;
+
+    switch (waitFor (eraseAcknowledged, answerTickLimit))
+    {
+        case Wait::cancelled: return interrupted();
+        case Wait::timedOut:  resetStatusBits(); return juce::Result::fail (textNoErase());
+        case Wait::answered:  break;
+    }
+
+    // Write. The tick counter runs on across blocks; only a wait that times out resets it.
+    owner.setPartialProgress (2, total);
+    owner.setHeading ("Installing...");
+
+    const bool paced = _mac_major >= throttleFromMacMajor;
+    pacing = 0;
+    juce::MidiBuffer buffer;
+    juce::uint64 taken = 0;
+
+    for (int counter = 0; taken < programSize; ++counter)
+    {
+        const auto block = makeWriteBlock (programData.get(), (size_t) programSize, counter);
+        taken += (juce::uint64) blockDataSize;
+
+        blockAcknowledged = false;
+
+        for (const auto byte : block)
+        {
+            if (paced && ++pacing >= 2)
+            {
+                tesk::sleepPrecisely (1);
+                pacing = 0;
+            }
+
+            buffer.addEvent (carrierFor (byte), 0);
+            output->sendBlockOfMessagesNow (buffer);
+            buffer.clear();
+        }
+
+        auto wait = waitFor (blockAcknowledged, answerTickLimit);
+        if (wait == Wait::timedOut)
+            wait = waitFor (blockAcknowledged, extraBlockTickLimit);
+
+        if (wait == Wait::cancelled)
+            return interrupted();
+
+        if (wait == Wait::timedOut)
+        {
+            resetStatusBits();
+            return juce::Result::fail (textNoWrite());
+        }
+
+        owner.setPartialProgress ((int) taken, total);
+    }
+
+    // Reset.
+    owner.setHeading ("Resetting...");
+    resetAcknowledged = false;
+    sendFrame (withChecksum (midiReset), 2, 0);
+    ticks = 0;
+    const auto resetWait = waitFor (resetAcknowledged, answerTickLimit);
+
+    resetStatusBits();
+
+    if (resetWait == Wait::answered)
+        return juce::Result::ok();
+
+    // The image is on the device by now; only the loader's word that it restarted is missing.
+    return juce::Result::fail (textNoReset());
+}
+
+} // namespace norvik

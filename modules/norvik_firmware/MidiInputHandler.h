@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include "MidiPorts.h"
+#include "UpgradeProtocol.h"
+#include "UploadHost.h"
+
+#include <atomic>
+
+namespace norvik
+{
+
+/** Drives a device's firmware loader: opens its ports, holds the image and uploads it
+    (connect, erase, write blocks, reset), waiting for each answer by running the message loop
+    in 33 ms ticks. Answers arrive on the MIDI input thread, which only sets the status flags. */
+class MidiInputHandler final : public juce::MidiInputCallback
+{
+public:
+    static constexpr int tickMs = 33;
+    static constexpr int answerTickLimit = 180;
+    static constexpr int extraBlockTickLimit = 30;
+
+    explicit MidiInputHandler (UploadHost& owner, tesk::MidiPortSystem& ports = tesk::MidiPortSystem::get());
+    ~MidiInputHandler() override;
+
+    /** Opens the input and the output of that name (exact comparison); a side whose name is not
+        listed stays closed. */
+    void start (const juce::String& portName);
+    bool isOpen() const;
+    void stop();
+
+    /** Reads the whole file; one that cannot be read leaves an empty image, which sendProgram refuses. */
+    void openProgram (const juce::File& file);
+    juce::Result sendProgram();
+
+    int get_pid() const { return productId; }
+    juce::uint64 getProgramSize() const { return programSize; }
+    const juce::File& getProgramFile() const { return programFile; }
+
+    void resetStatusBits();
+
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    void handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double) override {}
+
+    static juce::String textNoInput() { return "No MIDI input device is open"; }
+    static juce::String textNoOutput() { return "No MIDI output device is open"; }
+    static juce::String textWrongFile() { return "Wrong file or cannot find this file!"; }
+    static juce::String textNoConnect() { return "Could not connect to hardware"; }
+    static juce::String textNoErase() { return "Could not erase existing firmware"; }
+    static juce::String textNoWrite() { return "Could not write new firmware"; }
+    static juce::String textNoReset()
+    {
+        return "Your firmware has been upgraded! Power off your unit and wait for 5 seconds, "
+               "then turn back on for changes to take effect";
+    }
+    static juce::String textInterrupted()
+    {
+        return "The upload was interrupted; the device was told to restart. "
+               "Its firmware is incomplete: run the upgrade again before using it.";
+    }
+
+private:
+    enum class Wait { answered, timedOut, cancelled };
+
+    Wait waitFor (const std::atomic<bool>& flag, int limit);
+    void sendFrame (const Frame& frame, double pauseBeforeMs, double pauseAfterMs);
+    juce::Result interrupted();
+
+    UploadHost& owner;
+    tesk::MidiPortSystem& ports;
+    std::unique_ptr<tesk::MidiInputPort> input;
+    std::unique_ptr<tesk::MidiOutputPort> output;
+
+    juce::File programFile;
+    juce::HeapBlock<juce::uint8> programData;
+    juce::uint64 programSize = 0;
+    const int productId;
+
+    std::atomic<bool> connectAcknowledged { false };
+    std::atomic<bool> eraseAcknowledged { false };
+    std::atomic<bool> blockAcknowledged { false };
+    std::atomic<bool> resetAcknowledged { false };
+
+    int ticks = 0;
+    int pacing = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInputHandler)
+};
+
+} // namespace norvik

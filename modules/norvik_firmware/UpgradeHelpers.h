@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace norvik::UpgradeHelpers
+{
+    inline constexpr int numSteps = 5;
+
+    /** Where the manual-mode instructions send the user for firmware files. */
+    inline constexpr const char* makerWebsite = "www.norviksound.com";
+
+    juce::String buttonNameForStep (int step, bool onlineMode);
+    juce::String descriptionForStep (int step, bool onlineMode);
+
+    /** Inverts a flag for its own lifetime: a guard against entering a step again while it
+        still runs (its waits dispatch clicks). */
+    class ScopedFlag final
+    {
+    public:
+        explicit ScopedFlag (bool& f) : flag (f) { flag = ! flag; }
+        ~ScopedFlag() { flag = ! flag; }
+
+    private:
+        bool& flag;
+        JUCE_DECLARE_NON_COPYABLE (ScopedFlag)
+    };
+}

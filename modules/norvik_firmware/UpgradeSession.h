@@ -1,0 +1,120 @@
+#pragma once
+
+#include "MidiInputHandler.h"
+#include "Product.h"
+#include "UpgradeHelpers.h"
+#include "UpgradeSeam.h"
+
+#include <array>
+
+namespace norvik
+{
+
+/** The five steps of a firmware upgrade and their state, free of any window: identify the
+    device from its port, ask it into upgrade mode, open its loader's port, obtain the image
+    (catalogue or file), upload it. The wizard and the command-line tool both drive it; they
+    differ only in how they answer its questions and show its state.
+
+    Everything runs on the message thread. The lock guards progress, the current step and the
+    step buttons' enablement, which the upload changes while it dispatches messages. */
+class UpgradeSession final : public UploadHost
+{
+public:
+    UpgradeSession (int productId, bool onlineMode, UpgradeQuestions& questions, UpgradeView& view,
+                    tesk::MidiPortSystem& ports = tesk::MidiPortSystem::get());
+
+    /** Restarts every device still in its firmware loader, then closes the loader's ports. */
+    ~UpgradeSession() override;
+
+    bool doStep1();
+    bool doStep2();
+    bool doStep3();
+    bool doStep4();
+    juce::Result doStep5();
+
+    //==============================================================================
+    void updateProgress (int step);
+    void updateButtonEnablement();
+    void protectUI (bool shouldProtect);
+    void setStepEnabled (int step, bool enabled);
+
+    bool isStepEnabled (int step) const;
+    double getProgress() const;
+    int getCurrentStep() const;
+
+    /** Title and mode switches of the wizard's keys. */
+    void toggleOnlineMode();
+    void toggleTestMode();
+
+    /** The window title: the base title, then ": " and the suffix when there is one. */
+    void setTitleSuffix (const juce::String& suffix);
+
+    //==============================================================================
+    // UploadHost
+    void setPartialProgress (int done, int total) override;
+    void setHeading (const juce::String& heading) override;
+    int getProductId() const override { return productId; }
+    bool isUploadCancelled() const override { return cancelFlag != nullptr && cancelFlag->load(); }
+
+    /** A flag (set from a signal handler, say) that interrupts a running upload. */
+    void setCancelFlag (const std::atomic<bool>* flag) { cancelFlag = flag; }
+
+    //==============================================================================
+    const Product& getProduct() const { return product; }
+    int getInitialProductId() const { return initialProductId; }
+    bool isOnlineMode() const { return onlineMode; }
+    bool isDefaultOnlineMode() const { return defaultOnlineMode; }
+    const juce::String& getDeviceName() const { return deviceName; }
+    const juce::String& getUpgradeDeviceName() const { return upgradeDeviceName; }
+    const juce::File& getFirmwareFile() const { return firmwareFile; }
+    const juce::ValueTree& getFirmwares() const { return firmwares; }
+    MidiInputHandler* getHandler() const { return handler.get(); }
+
+    /** What the last catalogue fetch said (its text is not shown in the wizard). */
+    const juce::Result& getLastFetchResult() const { return lastFetchResult; }
+
+    /** The pause lengths of the steps; a test may shorten them, nothing else should. */
+    struct Pauses
+    {
+        int afterRequestMs = 1300, beforeActivateMs = 500, afterUploadMs = 800, afterSuccessMs = 600,
+            beforeUnprotectMs = 300, afterUploadEndMs = 600, noInputPassMs = 1000;
+    };
+    void setPauses (Pauses p) { pauses = p; }
+
+    static constexpr int noInputPasses = 5;
+
+private:
+    void ensureHandler();
+    bool loadFromServer();
+    bool loadFromFile();
+    void resetDevicesInUpgradeMode();
+
+    UpgradeQuestions& questions;
+    UpgradeView& view;
+    tesk::MidiPortSystem& ports;
+
+    int productId;
+    const int initialProductId;
+    Product product;
+
+    mutable juce::CriticalSection lock;
+    int currentStep = -1;
+    double progress = 0.0;
+    std::array<bool, UpgradeHelpers::numSteps> stepEnabled {};
+
+    juce::String deviceName, upgradeDeviceName;
+    juce::File firmwareFile;
+    juce::ValueTree firmwares;
+    std::unique_ptr<MidiInputHandler> handler;
+
+    bool onlineMode;
+    const bool defaultOnlineMode;
+    bool stepFourRunning = false;
+    juce::Result lastFetchResult = juce::Result::ok();
+    const std::atomic<bool>* cancelFlag = nullptr;
+    Pauses pauses;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpgradeSession)
+};
+
+} // namespace norvik
