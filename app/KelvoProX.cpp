@@ -42,7 +42,8 @@ KelvoProX::KelvoProX() : pimpl (std::make_unique<Impl>()) {}
 
 KelvoProX::~KelvoProX()
 {
-    pimpl->saveSettings();
+    if (pimpl->savesSettingsOnExit)
+        pimpl->saveSettings();
     pimpl.reset();
 
     const juce::ScopedLock guard (singletonLock());
@@ -59,6 +60,7 @@ void KelvoProX::setControlMode (CtMode mode) { pimpl->setCurrentMode (mode); }
 void KelvoProX::setPID (norvik::PID_S productId) { pimpl->productId = productId; }
 norvik::PID_S KelvoProX::getPID() const { return pimpl->productId; }
 void KelvoProX::restoreSettings() { pimpl->restoreSettings(); }
+void KelvoProX::setSavesSettingsOnExit (bool shouldSave) { pimpl->savesSettingsOnExit = shouldSave; }
 void KelvoProX::setCurrentOutputDevice (const juce::String& portName) { pimpl->outputDeviceName = portName; }
 const juce::String& KelvoProX::getCurrentOutputDevice() const { return pimpl->outputDeviceName; }
 CtMap KelvoProX::getCurrentMap() const { return CtMap (pimpl->currentMapTree); }

@@ -27,6 +27,9 @@ public:
     /** Every start begins with the factory maps; nothing is read back. */
     void restoreSettings();
 
+    /** Whether deleting the core writes the settings file (the editor's does; a script's need not). */
+    void setSavesSettingsOnExit (bool shouldSave);
+
     void setCurrentOutputDevice (const juce::String& portName);
     const juce::String& getCurrentOutputDevice() const;
 

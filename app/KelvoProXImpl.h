@@ -26,4 +26,5 @@ public:
     juce::ValueTree modesTree { Tags::modes };
     juce::ValueTree currentMapTree;
     juce::String outputDeviceName;
+    bool savesSettingsOnExit = true;
 };

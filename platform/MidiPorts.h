@@ -50,6 +50,10 @@ public:
     /** The process-wide backend, chosen from TESK_MIDI on first use. */
     static MidiPortSystem& get();
 
+    /** Puts another backend in place of the process-wide one; returns the one it replaces.
+        For tests that need ports behaving in ways no device can be asked to. */
+    static std::unique_ptr<MidiPortSystem> replace (std::unique_ptr<MidiPortSystem> backend);
+
     /** True when TESK_MIDI selects the simulated devices. */
     static bool simulatedRequested();
 };

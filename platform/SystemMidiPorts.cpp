@@ -83,12 +83,30 @@ bool MidiPortSystem::simulatedRequested()
     return juce::SystemStats::getEnvironmentVariable ("TESK_MIDI", {}).trim() == "simulated";
 }
 
+namespace
+{
+    std::unique_ptr<MidiPortSystem>& processWideBackend()
+    {
+        static std::unique_ptr<MidiPortSystem> instance;
+        return instance;
+    }
+}
+
 MidiPortSystem& MidiPortSystem::get()
 {
-    static const std::unique_ptr<MidiPortSystem> instance = simulatedRequested()
-                                                                ? createSimulatedMidiPorts()
-                                                                : createSystemMidiPorts();
+    auto& instance = processWideBackend();
+
+    if (instance == nullptr)
+        instance = simulatedRequested() ? createSimulatedMidiPorts() : createSystemMidiPorts();
+
     return *instance;
+}
+
+std::unique_ptr<MidiPortSystem> MidiPortSystem::replace (std::unique_ptr<MidiPortSystem> backend)
+{
+    get();
+    std::swap (processWideBackend(), backend);
+    return backend;
 }
 
 } // namespace tesk

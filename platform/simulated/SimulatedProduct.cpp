@@ -91,6 +91,18 @@ bool SimulatedProduct::waitForMode (Mode wanted, int timeoutMs) const
     return modeChanged.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&] { return mode == wanted; });
 }
 
+void SimulatedProduct::unplug()
+{
+    std::lock_guard<std::mutex> guard (stateLock);
+    enterMode (Mode::unplugged);
+}
+
+void SimulatedProduct::plugIn()
+{
+    std::lock_guard<std::mutex> guard (stateLock);
+    enterMode (Mode::normal);
+}
+
 int SimulatedProduct::currentGeneration() const
 {
     std::lock_guard<std::mutex> guard (stateLock);
@@ -203,6 +215,7 @@ void SimulatedProduct::enterMode (Mode newMode)
 {
     mode = newMode;
     ++generation;
+    surface.abandonTransfer();
 
     if (newMode == Mode::loader)
         loader = std::make_unique<SimulatedLoader> (config.upgradeId, config.faults);

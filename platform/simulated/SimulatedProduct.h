@@ -49,6 +49,12 @@ public:
     /** Waits (bounded) until the device reaches a mode; true when it did. */
     bool waitForMode (Mode wanted, int timeoutMs) const;
 
+    /** Pulls the cable: every port goes away at once, open ones included. */
+    void unplug();
+
+    /** Plugs the device back in; it starts in its normal mode. */
+    void plugIn();
+
     //==============================================================================
     // Port endpoints, used by the simulated port backend.
 

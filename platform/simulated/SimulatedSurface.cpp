@@ -62,6 +62,12 @@ bool SimulatedSurface::isUpgradeRequest (const juce::MidiMessage& message) const
     return (nineByteForm || eightByteForm) && id == upgradeId;
 }
 
+void SimulatedSurface::abandonTransfer()
+{
+    if (stage != Stage::idle)
+        fail ("the device restarted during the transfer");
+}
+
 SimulatedSurface::Outcome SimulatedSurface::fail (const juce::String& why)
 {
     current.error = why;
@@ -81,11 +87,12 @@ SimulatedSurface::Outcome SimulatedSurface::receive (const juce::MidiMessage& me
     const int size = message.getRawDataSize();
     const bool isPreambleNote = size == 3 && d[0] == 0x9F && d[2] == 0x00;
 
-    // A first preamble note always begins a new transfer, whatever came before.
-    if (isPreambleNote && d[1] == 0)
+    // Outside the control messages (where 9F 00 00 is an ordinary carrier), a first preamble
+    // note begins a new transfer, whatever came before.
+    if (isPreambleNote && d[1] == 0 && stage != Stage::controls)
     {
-        if (stage != Stage::idle && stage != Stage::preamble)
-            fail ("transfer restarted before its end message");
+        if (stage == Stage::start)
+            fail ("transfer restarted before its start message");
 
         current = {};
         stage = Stage::preamble;

@@ -44,6 +44,9 @@ public:
     /** Feeds one message received at `seconds`. */
     Outcome receive (const juce::MidiMessage& message, double seconds);
 
+    /** A restart or a pulled cable ends whatever transfer was under way. */
+    void abandonTransfer();
+
     const ReceivedMapTransfer& lastTransfer() const { return last; }
     int finishedTransfers() const { return finished; }
 
