@@ -87,8 +87,9 @@ juce::Result KelvoProX::Impl::saveCurrentMapping (const juce::File& file)
     if (xml == nullptr)
         return juce::Result::fail ("Could not save current mapping to disk");
 
-    // The framework writes a temporary file beside the target and only then replaces it.
-    if (! xml->writeTo (file, mapFileFormat()))
+    // The framework writes a temporary file beside the target and only then replaces it; it
+    // would also replace an empty folder, which is not a map file to overwrite.
+    if (file.isDirectory() || ! xml->writeTo (file, mapFileFormat()))
         return juce::Result::fail ("Failed to write mapping file");
 
     return juce::Result::ok();

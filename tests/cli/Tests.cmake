@@ -1,0 +1,3 @@
+add_test(NAME cli_map_commands
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_tesk_maps.py --tesk $<TARGET_FILE:tesk>)
+set_tests_properties(cli_map_commands PROPERTIES TIMEOUT 120 LABELS e2e)
