@@ -1,0 +1,148 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "SimulatedMidiPorts.h"
+#include "UpgradeSeam.h"
+#include "UploadHost.h"
+
+#include <deque>
+
+namespace firmware_test
+{
+
+/** Records what an upload reports. */
+struct RecordingHost final : public norvik::UploadHost
+{
+    explicit RecordingHost (int id = 94) : productId (id) {}
+
+    void setPartialProgress (int done, int total) override { progress.push_back ({ done, total }); }
+    void setHeading (const juce::String& heading) override { headings.add (heading); }
+    int getProductId() const override { return productId; }
+    bool isUploadCancelled() const override { return cancelAfterProgressReports >= 0 && (int) progress.size() >= cancelAfterProgressReports; }
+
+    int productId;
+    int cancelAfterProgressReports = -1;
+    std::vector<std::pair<int, int>> progress;
+    juce::StringArray headings;
+};
+
+/** Answers an upgrade's questions from a script and records its alerts. */
+struct ScriptedQuestions final : public norvik::UpgradeQuestions
+{
+    std::optional<juce::String> choosePort (PortPurpose purpose) override
+    {
+        portQuestions.add (purpose == PortPurpose::device ? "device" : "loader");
+        return next (ports);
+    }
+
+    std::optional<int> chooseVersion (const juce::ValueTree& firmwares) override
+    {
+        offeredFirmwares = firmwares.createCopy();
+        return next (versions);
+    }
+
+    std::optional<juce::File> chooseFile (const juce::File& startingAt) override
+    {
+        fileChooserStart = startingAt;
+        ++fileQuestions;
+        return next (files);
+    }
+
+    void showAlert (norvik::AlertKind kind, const juce::String& title, const juce::String& text) override
+    {
+        alerts.push_back ({ kind, title, text });
+    }
+
+    bool askOkCancel (const juce::String& title, const juce::String&) override
+    {
+        okCancelTitles.add (title);
+        return okCancelAnswer;
+    }
+
+    template <typename T>
+    static std::optional<T> next (std::deque<std::optional<T>>& queue)
+    {
+        if (queue.empty())
+            return std::nullopt;
+
+        auto answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+
+    struct Alert
+    {
+        norvik::AlertKind kind;
+        juce::String title, text;
+    };
+
+    std::deque<std::optional<juce::String>> ports;
+    std::deque<std::optional<int>> versions;
+    std::deque<std::optional<juce::File>> files;
+    bool okCancelAnswer = true;
+
+    juce::StringArray portQuestions, okCancelTitles;
+    juce::ValueTree offeredFirmwares;
+    juce::File fileChooserStart;
+    int fileQuestions = 0;
+    std::vector<Alert> alerts;
+};
+
+struct RecordingView final : public norvik::UpgradeView
+{
+    void setWindowTitle (const juce::String& title) override { titles.add (title); }
+    void setHeading (const juce::String& heading) override { headings.add (heading); }
+    void upgradeStateChanged() override { ++stateChanges; }
+
+    juce::StringArray titles, headings;
+    int stateChanges = 0;
+};
+
+/** A simulated product of its own for one test, configured as TESK_SIM_* would. */
+inline std::unique_ptr<tesk::SimulatedMidiPorts> makeDevice (const juce::String& faults = {},
+                                                             const juce::String& name = "Kelvo Pro X",
+                                                             int upgradeId = 94,
+                                                             const juce::File& firmwareOut = {},
+                                                             const juce::File& log = {})
+{
+    tesk::SimulatedProduct::Config config;
+    config.deviceName = name;
+    config.upgradeId = upgradeId;
+    config.firmwareOut = firmwareOut;
+    config.log = log;
+    juce::StringArray problems;
+    config.faults = tesk::SimulatedFaults::parse (faults, &problems);
+    EXPECT_TRUE (problems.isEmpty()) << problems.joinIntoString (",");
+    return std::make_unique<tesk::SimulatedMidiPorts> (config);
+}
+
+/** Bytes that differ from block to block, so a block sent twice or out of order shows. */
+inline juce::MemoryBlock makeImage (size_t size, int seed = 1)
+{
+    juce::MemoryBlock image (size);
+    juce::Random random (seed);
+    for (size_t i = 0; i < size; ++i)
+        image[i] = (char) random.nextInt (256);
+    return image;
+}
+
+inline juce::File writeFile (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    auto file = folder.getChildFile (name);
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
+}
+
+/** The image as the loader stores it: padded with zero bytes to whole blocks. */
+inline juce::MemoryBlock padded (const juce::MemoryBlock& image)
+{
+    auto result = image;
+    const auto blocks = (image.getSize() + 511) / 512;
+    result.setSize (blocks * 512, true);
+    return result;
+}
+
+inline double secondsSince (double startMs) { return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0; }
+
+} // namespace firmware_test

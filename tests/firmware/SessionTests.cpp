@@ -1,0 +1,356 @@
+#include "FirmwareTestSupport.h"
+
+#include "TestFolders.h"
+#include "UpgradeSession.h"
+
+namespace
+{
+using namespace firmware_test;
+
+constexpr const char* loaderPort = "Norvik firmware upgrade";
+
+norvik::UpgradeSession::Pauses shortPauses()
+{
+    norvik::UpgradeSession::Pauses p;
+    p.afterRequestMs = 400;   // still longer than the device's restart
+    p.beforeActivateMs = p.afterUploadMs = p.afterSuccessMs = p.beforeUnprotectMs = p.afterUploadEndMs = 10;
+    p.noInputPassMs = 100;
+    return p;
+}
+
+/** A session against a simulated device of its own, with scripted answers. */
+struct Flow
+{
+    explicit Flow (const juce::String& faults = {}, const juce::String& deviceName = "Kelvo Pro X", bool online = false)
+        : folder (tesk::test::freshFolder ("session")),
+          device (makeDevice (faults, deviceName, 94, folder.getChildFile ("assembled.bin"))),
+          session (std::make_unique<norvik::UpgradeSession> (94, online, questions, view, *device))
+    {
+        norvik::bTest = false;
+        session->setPauses (shortPauses());
+    }
+
+    ~Flow() { norvik::bTest = false; }
+
+    juce::File firmware (const juce::String& name, size_t size = 1000)
+    {
+        image = makeImage (size, 11);
+        return writeFile (folder, name, image);
+    }
+
+    /** Steps 1 to 3 with the right answers. */
+    void reachLoader()
+    {
+        questions.ports = { juce::String ("Kelvo Pro X"), juce::String (loaderPort) };
+        ASSERT_TRUE (session->doStep1());
+        ASSERT_TRUE (session->doStep2());
+        ASSERT_TRUE (session->doStep3());
+    }
+
+    std::vector<bool> enabledSteps() const
+    {
+        std::vector<bool> result;
+        for (int i = 0; i < 5; ++i)
+            result.push_back (session->isStepEnabled (i));
+        return result;
+    }
+
+    juce::MemoryBlock assembled() const
+    {
+        juce::MemoryBlock bytes;
+        folder.getChildFile ("assembled.bin").loadFileAsData (bytes);
+        return bytes;
+    }
+
+    juce::File folder;
+    std::unique_ptr<tesk::SimulatedMidiPorts> device;
+    ScriptedQuestions questions;
+    RecordingView view;
+    std::unique_ptr<norvik::UpgradeSession> session;
+    juce::MemoryBlock image;
+};
+
+TEST (UpgradeSteps, AWholeUpgradeFromAFile)
+{
+    Flow flow;
+    const auto file = flow.firmware ("kelvo_pro_x_v2.bin");
+    flow.questions.files = { file };
+
+    EXPECT_EQ (flow.enabledSteps(), (std::vector<bool> { true, false, false, false, false }));
+
+    flow.questions.ports = { juce::String ("Kelvo Pro X"), juce::String (loaderPort) };
+    ASSERT_TRUE (flow.session->doStep1());
+    EXPECT_EQ (flow.view.titles.strings.getLast(), "Firmware Upgrade: KelvoPro X");
+    EXPECT_EQ (flow.session->getCurrentStep(), 0);
+    EXPECT_DOUBLE_EQ (flow.session->getProgress(), 0.2);
+    EXPECT_EQ (flow.enabledSteps(), (std::vector<bool> { true, true, false, false, false }));
+
+    ASSERT_TRUE (flow.session->doStep2());
+    EXPECT_EQ (flow.session->getCurrentStep(), 1);
+    EXPECT_EQ (flow.device->getProduct().getMode(), tesk::SimulatedProduct::Mode::loader);
+
+    ASSERT_TRUE (flow.session->doStep3());
+    EXPECT_EQ (flow.session->getCurrentStep(), 2);
+    EXPECT_EQ (flow.enabledSteps(), (std::vector<bool> { false, true, true, true, false }));
+    EXPECT_EQ (flow.questions.portQuestions, (juce::StringArray { "device", "loader" }));
+
+    ASSERT_TRUE (flow.session->doStep4());
+    EXPECT_EQ (flow.session->getCurrentStep(), 3);
+    EXPECT_EQ (flow.enabledSteps(), (std::vector<bool> { false, false, true, true, true }));
+
+    const auto result = flow.session->doStep5();
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    ASSERT_EQ (flow.questions.alerts.size(), 1u);
+    EXPECT_EQ (flow.questions.alerts[0].title, "Firmware Upgrade Success");
+    EXPECT_EQ (flow.questions.alerts[0].text, "Your firmware has been upgraded!");
+    EXPECT_EQ (flow.assembled(), padded (flow.image));
+
+    EXPECT_EQ (flow.session->getCurrentStep(), -1);
+    EXPECT_EQ (flow.enabledSteps(), (std::vector<bool> { true, false, false, false, false }));
+    EXPECT_TRUE (flow.session->getDeviceName().isEmpty());
+    EXPECT_EQ (flow.view.headings.strings.getLast(), "Firmware Upgrade");
+    EXPECT_TRUE (flow.view.headings.contains ("Installing..."));
+}
+
+TEST (UpgradeSteps, StepOneRefusesWhatItCannotUpgrade)
+{
+    struct Case
+    {
+        const char* port;
+        bool testMode;
+        bool done;
+        const char* alert;
+        int productId;
+    };
+
+    const Case cases[] {
+        { "USB Audio Device", false, false, "This device is not able to be upgraded by this software.", 2000 },
+        { "Norvik FIRMWARE Upgrade 2", false, false,
+          "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.", 2000 },
+        { "Norvik FIRMWARE Upgrade 2", true, true, "", 94 },  // test mode carries on with the launch product
+        { "Keyra 4S", false, true, "", 112 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Flow flow;
+        norvik::bTest = c.testMode;
+        flow.questions.ports = { juce::String (c.port) };
+
+        EXPECT_EQ (flow.session->doStep1(), c.done) << c.port;
+        EXPECT_EQ (flow.session->getProductId(), c.productId) << c.port;
+        EXPECT_EQ (flow.questions.alerts.empty() ? juce::String() : flow.questions.alerts[0].text, juce::String (c.alert)) << c.port;
+        EXPECT_EQ (flow.session->getCurrentStep(), c.done ? 0 : -1) << c.port;
+    }
+
+    Flow cancelled;
+    cancelled.questions.ports = { std::nullopt };
+    EXPECT_FALSE (cancelled.session->doStep1());
+    EXPECT_EQ (cancelled.view.titles.strings.getLast(), "Firmware Upgrade");
+    EXPECT_TRUE (cancelled.questions.alerts.empty());
+}
+
+/** A system with no MIDI ports at all. */
+struct NoPorts final : public tesk::MidiPortSystem
+{
+    juce::StringArray getInputNames() override { return {}; }
+    juce::StringArray getOutputNames() override { return {}; }
+    std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return {}; }
+    std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return {}; }
+};
+
+TEST (UpgradeSteps, StepOneWaitsForMidiInputsThenAsksAnyway)
+{
+    NoPorts ports;
+    ScriptedQuestions questions;
+    RecordingView view;
+    norvik::UpgradeSession session (94, true, questions, view, ports);
+    session.setPauses (shortPauses());
+    questions.ports = { juce::String() };  // OK on an empty list
+
+    EXPECT_FALSE (session.doStep1());
+    EXPECT_EQ (view.titles, (juce::StringArray { "Firmware Upgrade: (1)", "Firmware Upgrade: (2)", "Firmware Upgrade: (3)",
+                                                 "Firmware Upgrade: (4)", "Firmware Upgrade: (5)" }));
+    ASSERT_EQ (questions.alerts.size(), 1u);
+    EXPECT_EQ (questions.alerts[0].text, "This device is not able to be upgraded by this software.");
+
+    // Nothing to open: the request is not sent and nothing is reported.
+    EXPECT_FALSE (session.doStep2());
+    EXPECT_EQ (questions.alerts.size(), 1u);
+}
+
+TEST (UpgradeSteps, StepThreeNeedsTheLoadersPort)
+{
+    {
+        Flow flow;
+        flow.questions.ports = { juce::String ("Kelvo Pro X"), juce::String ("Kelvo Pro X") };
+        ASSERT_TRUE (flow.session->doStep1());
+        ASSERT_TRUE (flow.session->doStep2());
+        EXPECT_FALSE (flow.session->doStep3());
+        ASSERT_EQ (flow.questions.alerts.size(), 1u);
+        EXPECT_EQ (flow.questions.alerts[0].kind, norvik::AlertKind::warning);
+        EXPECT_EQ (flow.questions.alerts[0].title, "Step 3");
+        EXPECT_EQ (flow.questions.alerts[0].text, "Please select the unit \"Norvik firmware upgrade\"");
+        EXPECT_EQ (flow.session->getCurrentStep(), 1);
+        EXPECT_EQ (flow.enabledSteps(), (std::vector<bool> { true, true, true, false, false }));
+    }
+    {
+        // The device ignores the request, so no loader port appears.
+        Flow flow ("no-reboot");
+        flow.questions.ports = { juce::String ("Kelvo Pro X"), juce::String (loaderPort) };
+        ASSERT_TRUE (flow.session->doStep1());
+        ASSERT_TRUE (flow.session->doStep2());
+        EXPECT_EQ (flow.device->getProduct().getMode(), tesk::SimulatedProduct::Mode::normal);
+        EXPECT_FALSE (flow.session->doStep3());
+        ASSERT_EQ (flow.questions.alerts.size(), 1u);
+        EXPECT_EQ (flow.questions.alerts[0].title, "Midi Device");
+        EXPECT_EQ (flow.questions.alerts[0].text, "Could not open the selected MIDI input device: Norvik firmware upgrade");
+    }
+    {
+        Flow flow;
+        flow.questions.ports = { juce::String ("Kelvo Pro X"), std::nullopt };
+        ASSERT_TRUE (flow.session->doStep1());
+        ASSERT_TRUE (flow.session->doStep2());
+        EXPECT_FALSE (flow.session->doStep3());
+        EXPECT_TRUE (flow.questions.alerts.empty());
+        EXPECT_EQ (flow.session->getCurrentStep(), 1);
+    }
+}
+
+TEST (UpgradeSteps, StepFourChecksTheFileName)
+{
+    Flow flow;
+    flow.reachLoader();
+    const auto wrong = flow.firmware ("kelvo_pro_xs_v2.bin");
+    flow.questions.files = { wrong, std::nullopt };
+
+    EXPECT_FALSE (flow.session->doStep4());
+    ASSERT_EQ (flow.questions.alerts.size(), 1u);
+    EXPECT_EQ (flow.questions.alerts[0].title, "Load File");
+    EXPECT_EQ (flow.questions.alerts[0].text, "Not the matching firmware!");
+    EXPECT_EQ (flow.session->getHandler()->getProgramSize(), 0u);
+    EXPECT_EQ (flow.session->getCurrentStep(), 2);
+
+    // The chooser starts where the last choice was; cancelling changes nothing.
+    EXPECT_FALSE (flow.session->doStep4());
+    EXPECT_EQ (flow.questions.fileChooserStart, wrong);
+    EXPECT_EQ (flow.questions.alerts.size(), 1u);
+}
+
+TEST (UpgradeSteps, StepFourFallsBackToAFileWhenTheCatalogueHasNothing)
+{
+    for (const auto* server : { "https://127.0.0.1:9/", "http://firmware.example.com/" })
+    {
+        ::setenv ("TESK_FIRMWARE_SERVER", server, 1);
+        Flow flow ({}, "Kelvo Pro X", true);
+        flow.reachLoader();
+        flow.questions.files = { flow.firmware ("kelvo_pro_x_v3.bin") };
+
+        EXPECT_TRUE (flow.session->doStep4()) << server;
+        EXPECT_EQ (flow.questions.fileQuestions, 1);
+        EXPECT_EQ (flow.session->getFirmwares().getNumChildren(), 0);
+        EXPECT_TRUE (flow.session->getLastFetchResult().failed());
+        EXPECT_EQ (flow.session->getHandler()->getProgramSize(), 1000u);
+    }
+
+    ::setenv ("TESK_FIRMWARE_SERVER", "https://127.0.0.1:9/", 1);
+    juce::ValueTree list ("firmwares");
+    EXPECT_EQ (norvik::Product::fetchAvailableFirmwares (94, list).getErrorMessage(), "The firmware server is currently unavailable.");
+    ::setenv ("TESK_FIRMWARE_SERVER", "http://firmware.example.com/", 1);
+    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list).getErrorMessage().contains ("https://"));
+    ::unsetenv ("TESK_FIRMWARE_SERVER");
+
+    // An unknown product fails before any request, and leaves the list alone.
+    list = juce::ValueTree ("kept");
+    EXPECT_EQ (norvik::Product::fetchAvailableFirmwares (2000, list).getErrorMessage(), "Cannot fetch firmware details for Unknown product");
+    EXPECT_EQ (norvik::Product::fetchAvailableFirmwares (-1, list).getErrorMessage(), "Cannot fetch firmware details for Unknown product");
+    EXPECT_TRUE (list.hasType ("kept"));
+}
+
+TEST (UpgradeSteps, StepFourCannotBeEnteredWhileItRuns)
+{
+    Flow flow;
+    flow.reachLoader();
+
+    // The file chooser runs its own message loop, where a second click could arrive.
+    struct ReenteringQuestions final : public norvik::UpgradeQuestions
+    {
+        std::optional<juce::String> choosePort (PortPurpose) override { return std::nullopt; }
+        std::optional<int> chooseVersion (const juce::ValueTree&) override { return std::nullopt; }
+        std::optional<juce::File> chooseFile (const juce::File&) override
+        {
+            ++asked;
+            secondCall = session->doStep4();
+            return file;
+        }
+        void showAlert (norvik::AlertKind, const juce::String&, const juce::String&) override {}
+        bool askOkCancel (const juce::String&, const juce::String&) override { return true; }
+
+        norvik::UpgradeSession* session = nullptr;
+        juce::File file;
+        int asked = 0;
+        bool secondCall = true;
+    };
+
+    ReenteringQuestions questions;
+    norvik::UpgradeSession session (94, false, questions, flow.view, *flow.device);
+    questions.session = &session;
+    questions.file = flow.firmware ("kelvo_pro_x_4.bin");
+
+    EXPECT_TRUE (session.doStep4());
+    EXPECT_EQ (questions.asked, 1);
+    EXPECT_FALSE (questions.secondCall);
+    EXPECT_TRUE (session.doStep4());  // and it can run again once it has ended
+}
+
+TEST (UpgradeSteps, StepFiveReportsLoaderFaults)
+{
+    Flow flow ("silent-erase");
+    flow.reachLoader();
+    flow.questions.files = { flow.firmware ("kelvo_pro_x_5.bin") };
+    ASSERT_TRUE (flow.session->doStep4());
+
+    const auto result = flow.session->doStep5();
+    EXPECT_EQ (result.getErrorMessage(), "Could not erase existing firmware");
+    ASSERT_EQ (flow.questions.alerts.size(), 1u);
+    EXPECT_EQ (flow.questions.alerts[0].kind, norvik::AlertKind::warning);
+    EXPECT_EQ (flow.questions.alerts[0].title, "Firmware Upgrade Error");
+    EXPECT_EQ (flow.questions.alerts[0].text, "Could not erase existing firmware");
+    EXPECT_EQ (flow.session->getCurrentStep(), -1);
+    EXPECT_EQ (flow.enabledSteps(), (std::vector<bool> { true, false, false, false, false }));
+}
+
+TEST (UpgradeSteps, EndingTheSessionRestartsADeviceLeftInItsLoader)
+{
+    Flow flow;
+    flow.reachLoader();
+    ASSERT_EQ (flow.device->getProduct().getMode(), tesk::SimulatedProduct::Mode::loader);
+
+    flow.session.reset();
+
+    EXPECT_TRUE (flow.device->getProduct().waitForMode (tesk::SimulatedProduct::Mode::normal, 2000));
+}
+
+TEST (UpgradeSteps, KeysSwitchModesAndTitles)
+{
+    Flow flow;
+    flow.session->toggleTestMode();
+    EXPECT_TRUE (norvik::bTest);
+    EXPECT_EQ (flow.view.titles.strings.getLast(), "Firmware Upgrade.");
+
+    flow.session->toggleOnlineMode();  // the flow started in manual mode
+    EXPECT_TRUE (flow.session->isOnlineMode());
+    EXPECT_EQ (flow.view.titles.strings.getLast(), "Firmware Upgrade.");
+    flow.session->toggleOnlineMode();
+    EXPECT_EQ (flow.view.titles.strings.getLast(), "Firmware Upgrade. [M]");
+
+    flow.session->toggleTestMode();
+    EXPECT_EQ (flow.view.titles.strings.getLast(), "Firmware Upgrade");
+
+    // The next Connect restores the launch mode.
+    flow.session->toggleOnlineMode();
+    flow.questions.ports = { std::nullopt };
+    flow.session->doStep1();
+    EXPECT_FALSE (flow.session->isOnlineMode());
+}
+}
