@@ -10,3 +10,20 @@ tesk_add_gtest(firmware_tests
         ${firmware_test_dir}/SessionTests.cpp
     LIBS norvik_firmware)
 target_include_directories(firmware_tests PRIVATE ${firmware_test_dir})
+
+# The catalogue against a real HTTPS server: a program of its own, run by the harness that
+# starts the server and lets the program trust the run's own certificate authority.
+add_executable(firmware_server_tests ${firmware_test_dir}/CatalogueServerTests.cpp)
+target_link_libraries(firmware_server_tests PRIVATE tesk_test_support norvik_firmware tesk_warnings)
+target_include_directories(firmware_server_tests PRIVATE ${firmware_test_dir})
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME firmware_catalogue_https
+         COMMAND ${Python3_EXECUTABLE} ${firmware_test_dir}/catalogue_e2e.py
+                 --tests $<TARGET_FILE:firmware_server_tests> --tesk $<TARGET_FILE:tesk>)
+set_tests_properties(firmware_catalogue_https PROPERTIES TIMEOUT 400 SKIP_RETURN_CODE 77 LABELS e2e)
+
+# The tesk tool upgrading the simulated device from a file, checked through the device's log.
+add_test(NAME firmware_tool_upgrade
+         COMMAND ${Python3_EXECUTABLE} ${firmware_test_dir}/tool_upgrade_e2e.py $<TARGET_FILE:tesk>)
+set_tests_properties(firmware_tool_upgrade PROPERTIES TIMEOUT 300 LABELS e2e)

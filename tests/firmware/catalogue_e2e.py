@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""The firmware catalogue against a real HTTPS server on 127.0.0.1: the catalogue tests of the
+firmware layer, then the tesk tool listing the catalogue and installing its latest firmware on
+the simulated device."""
+
+import argparse
+import hashlib
+import os
+import random
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import https_harness  # noqa: E402
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tests", required=True)
+    parser.add_argument("--tesk", required=True)
+    args = parser.parse_args()
+
+    root = tempfile.mkdtemp(prefix="tesk-served-")
+    server = https_harness.TestServer(root)
+    failures = []
+
+    try:
+        unavailable = server.namespace_available()
+        if unavailable:
+            https_harness.skip(unavailable)
+
+        env = dict(os.environ, TESK_TEST_HTTPS_BASE=server.base, TESK_TEST_HTTPS_ROOT=root)
+        run = server.run_trusting([args.tests], env, timeout=240)
+        sys.stdout.write(run.stdout[-6000:])
+        sys.stderr.write(run.stderr[-3000:])
+        if run.returncode != 0:
+            failures.append("catalogue tests exited %d" % run.returncode)
+
+        # The tool, against a catalogue of two versions for the KelvoPro X.
+        tool = os.path.join(root, "tool")
+        os.makedirs(os.path.join(tool, "files"))
+        rng = random.Random(4)
+        images = {v: bytes(rng.randrange(256) for _ in range(size)) for v, size in (("5.2", 1300), ("5.10", 700))}
+        entries = ""
+        for version, image in images.items():
+            name = "files/kelvo_pro_x_%s.bin" % version
+            with open(os.path.join(tool, name), "wb") as f:
+                f.write(image)
+            entries += '<firmware pid="94" name="KelvoPro X" version="%s" fw="%s" sha256="%s"/>' % (
+                version, name, hashlib.sha256(image).hexdigest())
+        with open(os.path.join(tool, "firmware-special.xml"), "w") as f:
+            f.write("<firmwares>%s</firmwares>" % entries)
+        with open(os.path.join(tool, "firmware.xml"), "w") as f:
+            f.write('<firmwares><firmware pid="101" name="Keyra 3" version="1.0" fw="files/keyra.bin"/></firmwares>')
+
+        work = tempfile.mkdtemp(prefix="tesk-tool-")
+        tool_env = dict(os.environ, TESK_FIRMWARE_SERVER=server.base + "tool/", TESK_MIDI="simulated",
+                        TESK_SIM_FIRMWARE_OUT=os.path.join(work, "assembled.bin"))
+
+        listing = server.run_trusting([args.tesk, "firmware", "list", "94"], tool_env, timeout=60)
+        if listing.returncode != 0 or "KelvoPro X v5.10" not in listing.stdout or "KelvoPro X v5.2" not in listing.stdout:
+            failures.append("firmware list: exit %d, output %r %r" % (listing.returncode, listing.stdout, listing.stderr))
+
+        missing = server.run_trusting([args.tesk, "firmware", "list", "50"], tool_env, timeout=60)
+        if missing.returncode == 0 or "No firmware matches in the server" not in missing.stderr:
+            failures.append("firmware list of an absent product: exit %d, %r" % (missing.returncode, missing.stderr))
+
+        upgrade = server.run_trusting([args.tesk, "upgrade", "--port", "Kelvo Pro X", "--latest"], tool_env, timeout=120)
+        with open(tool_env["TESK_SIM_FIRMWARE_OUT"], "rb") if os.path.exists(tool_env["TESK_SIM_FIRMWARE_OUT"]) else open(os.devnull, "rb") as f:
+            assembled = f.read()
+        expected = images["5.10"] + bytes(-len(images["5.10"]) % 512)
+        if upgrade.returncode != 0 or assembled != expected or "v5.10" not in upgrade.stdout:
+            failures.append("upgrade --latest: exit %d, %d bytes assembled, output %r %r"
+                            % (upgrade.returncode, len(assembled), upgrade.stdout, upgrade.stderr))
+    finally:
+        server.close()
+
+    for failure in failures:
+        print("FAILED: " + failure)
+    print("%d passed, %d failed" % (4 - len(failures), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
