@@ -22,7 +22,7 @@ AboutComponent::AboutComponent()
     styleLabel (titleLabel);
     addAndMakeVisible (titleLabel);
 
-    copyrightLabel.setText (TRANS ("(C) 2011-2026 Norvik Sound Ltd."), juce::dontSendNotification);
+    copyrightLabel.setText (TRANS (juce::CharPointer_UTF8 ("\xc2\xa9 2011-2026 Norvik Sound")), juce::dontSendNotification);
     copyrightLabel.setFont (juce::Font (15.0f, juce::Font::plain));
     copyrightLabel.setJustificationType (juce::Justification::centredLeft);
     styleLabel (copyrightLabel);

@@ -1,11 +1,540 @@
 #include "ContentComponent.h"
 
-ContentComponent::ContentComponent()
+#include "AboutComponent.h"
+#include "Arrays.h"
+#include "BinaryData.h"
+#include "DeviceSelectComponent.h"
+#include "KelvoProX.h"
+#include "Names.h"
+
+#if defined (TESK_WITH_FIRMWARE_WIZARD) && __has_include("FirmwareUpgrade.h")
+ #include "FirmwareUpgrade.h"
+ #define TESK_FIRMWARE_WIZARD_AVAILABLE 1
+#else
+ #define TESK_FIRMWARE_WIZARD_AVAILABLE 0
+#endif
+
+namespace
 {
-    setSize (1010, 670);
+    constexpr int productIdX = 94;
+    constexpr int productIdXS = 130;
+
+    constexpr int userAId = 113;
+    constexpr int userBId = 114;
+
+    KelvoProX& core()
+    {
+        auto* instance = KelvoProX::getInstance();
+        jassert (instance != nullptr);  // the panel lives only while the core does
+        return *instance;
+    }
+
+    int currentModeId()
+    {
+        return core().getCurrCtMode();
+    }
+
+    void showAlert (const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    }
+
+    juce::Image loadImage (const void* data, int size)
+    {
+        return juce::ImageCache::getFromMemory (data, size);
+    }
+
+    const juce::String mapFilePattern { "*.tesk" };
 }
 
+//==============================================================================
+ContentComponent::ContentComponent()
+{
+    setLookAndFeel (&lookAndFeel);
+
+    tooltipWindow.setMillisecondsBeforeTipAppears (0);
+    dispXS = aboutHover = show_x2xs = false;
+
+    addAndMakeVisible (mixerSection);
+    addAndMakeVisible (controlSection);
+    mixerSection.setComponentID ("mixerSection");
+    controlSection.setComponentID ("controlSection");
+
+    auto addChooser = [this] (juce::Label& label, const juce::String& text, juce::ComboBox& box,
+                              const juce::String& boxId, bool takesFocus)
+    {
+        label.setText (text, juce::dontSendNotification);
+        label.setColour (juce::Label::textColourId, juce::Colours::black);
+        label.setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (label);
+
+        box.setComponentID (boxId);
+        box.setWantsKeyboardFocus (takesFocus);
+        addAndMakeVisible (box);
+        box.addListener (this);
+    };
+
+    addChooser (modeLabel, "Control Mode", modeBox, "modeBox", true);
+    addChooser (messageLabel, "Message", messageBox, "messageBox", true);
+    addChooser (channelLabel, "Channel", channelBox, "channelBox", false);
+    addChooser (msgTypeLabel, "Msg Type", msgTypeBox, "msgTypeBox", false);
+    messageLabel.setComponentID ("messageLabel");
+
+    auto addCommand = [this] (CommandButton& button, const char* caption, const char* id)
+    {
+        button.setButtonText (caption);
+        button.setComponentID (id);
+        addAndMakeVisible (button);
+    };
+
+    addCommand (saveButton, "Save File", "saveButton");
+    addCommand (loadButton, "Load File", "loadButton");
+    addCommand (sendButton, "Send Data", "sendButton");
+    addCommand (firmwareButton, "Firmware Upgrade", "firmwareButton");
+    addCommand (connectButton, "Connect", "connectButton");
+
+    for (auto* child : getChildren())
+        if (auto* command = dynamic_cast<CommandButton*> (child))
+            command->addListener (this);
+
+    forEachSectionChild ([this] (juce::Component& child)
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (&child))
+            button->addListener (this);
+    });
+
+    logoImage = loadImage (BinaryData::NorvikLogo_png, BinaryData::NorvikLogo_pngSize);
+    xImage = loadImage (BinaryData::KelvoProX_png, BinaryData::KelvoProX_pngSize);
+    xsImage = loadImage (BinaryData::KelvoProXS_png, BinaryData::KelvoProXS_pngSize);
+
+    core().setPID (productIdX);
+
+    // So that R works before anything inside has been clicked.
+    setWantsKeyboardFocus (true);
+
+    setSize (xWidth, panelHeight);
+}
+
+ContentComponent::~ContentComponent()
+{
+    setLookAndFeel (nullptr);
+}
+
+template <typename Function>
+void ContentComponent::forEachSectionChild (Function&& f)
+{
+    const int count = juce::jmax (mixerSection.getNumChildComponents(), controlSection.getNumChildComponents());
+
+    for (int i = 0; i < count; ++i)
+        for (auto* section : { static_cast<juce::Component*> (&mixerSection), static_cast<juce::Component*> (&controlSection) })
+            if (auto* child = section->getChildComponent (i))
+                f (*child);
+}
+
+//==============================================================================
+void ContentComponent::stabilizeControls()
+{
+    mixerSection.setButtonTypes();
+    controlSection.setButtonTypes();
+
+    if (auto* selected = findSelectedControl())
+        updAttrBoxesWith (*selected);
+
+    const bool hui = currentModeId() == CtMode::proTools;
+
+    for (int id : { userAId, userBId })
+        if (auto* pedal = mixerSection.findButtonFor (id))
+            pedal->setEnabled (! hui && pedal->isBound());
+}
+
+MappableButton* ContentComponent::findSelectedControl()
+{
+    MappableButton* selected = nullptr;
+
+    forEachSectionChild ([&selected] (juce::Component& child)
+    {
+        if (auto* button = dynamic_cast<MappableButton*> (&child))
+            if (selected == nullptr && button->getToggleState())
+                selected = button;
+    });
+
+    return selected;
+}
+
+void ContentComponent::clearToggleStates()
+{
+    forEachSectionChild ([] (juce::Component& child)
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (&child))
+            button->setToggleState (false, juce::dontSendNotification);
+    });
+}
+
+void ContentComponent::updAttrBoxesWith (MappableButton& button)
+{
+    updWith (channelBox, button);
+    updWith (msgTypeBox, button);
+    updWith (messageBox, button);
+
+    messageLabel.setText (showFuncOrMsg (currentModeId()) ? "Function" : "Message", juce::dontSendNotification);
+}
+
+void ContentComponent::updWith (MapComboBox& box, MappableButton& button)
+{
+    const CtMode mode = core().getCurrCtMode();
+    const int m = mode;
+    const int kind = button.getType();
+    const int id = button.getControlId();
+    const int code = Defa::getMsgType (m, id);
+
+    // Some function buttons carry fixed assignments the surface needs; they stay read-only.
+    const bool editable = isUsdf (m) && ! (inRange (id, 43, 46) || id == 75) && button.isBound();
+    const bool mack = mode.isMack();
+
+    box.clear (juce::dontSendNotification);
+    box.getValues().clear();
+
+    if (&box == &channelBox)
+    {
+        for (int channel = 1; channel <= 16; ++channel)
+            box.addItem (juce::String (channel), channel);
+
+        box.setSelectedItemIndex (mack ? Defa::getChan (m, id) - 1 : -1, juce::dontSendNotification);
+        box.setEnabled (mack && editable);
+    }
+    else if (&box == &msgTypeBox)
+    {
+        const bool isButton = controlIsButton (id);
+        const int first = isButton ? 0 : 1;
+        const int step = isButton ? 1 : 2;
+        const int count = isButton ? 3 : 2;
+
+        for (int i = 0; i < count; ++i)
+            box.addItem (juce::String (i + 1) + ") " + Defa::msgTypes[first + i * step], i + 1);
+
+        box.setSelectedItemIndex (mack ? Defa::selForMsgType (kind, code) : -1, juce::dontSendNotification);
+        box.setEnabled (mack && editable);
+    }
+    else if (&box == &messageBox)
+    {
+        const int count = Defa::nSelsInFunc2 (m, kind);
+
+        for (int i = 0; i < count; ++i)
+        {
+            box.addItem (juce::String (i) + ") " + Defa::getName3 (m, kind, i, code), i + 1);
+            box.getValues().add (Defa::getValue2 (m, kind, i));
+        }
+
+        const int selection = mack ? Defa::getMsVal (id) : Defa::selForval2 (m, kind, button.getIntValue());
+        box.setSelectedItemIndex (selection, juce::dontSendNotification);
+        box.setEnabled (editable);
+    }
+
+    button.updateText();
+}
+
+//==============================================================================
+void ContentComponent::buttonClicked (juce::Button* button)
+{
+    if (auto* control = dynamic_cast<MappableButton*> (button))
+    {
+        clearToggleStates();
+        control->setToggleState (true, juce::dontSendNotification);
+        updAttrBoxesWith (*control);
+        control->setTooltip (control->getLabelText());
+        return;
+    }
+
+    if (button == &connectButton)       connectToDevice();
+    else if (button == &sendButton)     sendMapping();
+    else if (button == &loadButton)     loadMapping();
+    else if (button == &saveButton)     saveMapping();
+    else if (button == &firmwareButton) doFirmwareUpgrade();
+}
+
+void ContentComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &modeBox)
+    {
+        if (modeBox.getSelectedItemIndex() >= 0)
+        {
+            core().setControlMode (modeBox.getSelectedMode());
+            stabilizeControls();
+        }
+
+        return;
+    }
+
+    auto* selected = findSelectedControl();
+
+    if (selected == nullptr || box->getSelectedId() == 0)
+        return;
+
+    if (box == &messageBox)
+    {
+        selected->setValue (messageBox.getMappedValue());
+    }
+    else if (box == &msgTypeBox)
+    {
+        const int s = msgTypeBox.getSelectedId();
+        const int i = controlIsButton (selected->getControlId()) ? s - 1 : 2 * (s - 1) + 1;
+
+        if (inRange (i, 0, 3))
+            selected->setMsgType (Defa::tyvaOfSele[i]);
+
+        // The value list depends on the type.
+        updWith (messageBox, *selected);
+    }
+    else if (box == &channelBox)
+    {
+        selected->setChan (channelBox.getSelectedId());
+    }
+}
+
+bool ContentComponent::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const bool plainR = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'R'
+                     && ! (mods.isCommandDown() || mods.isCtrlDown() || mods.isAltDown());
+
+    if (plainR)
+        resetCurrentMap();
+
+    // Never consumed here, so Escape and the rest still reach the window.
+    return juce::Component::keyPressed (key);
+}
+
+void ContentComponent::resetCurrentMap()
+{
+    core().getCurrentMap().reset();
+    stabilizeControls();
+}
+
+//==============================================================================
+void ContentComponent::connectToDevice()
+{
+    auto content = std::make_unique<DeviceSelectComponent>();
+
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setNonOwned (content.get());
+    options.dialogTitle = "Select your device";
+    options.componentToCentreAround = this;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+
+    if (options.runModal() > 0)
+        core().setCurrentOutputDevice (content->getLastSelectedDevice());
+}
+
+void ContentComponent::sendMapping()
+{
+    // The transfer holds the message thread for over half a second.
+    juce::MouseCursor::showWaitCursor();
+    const auto result = core().sendCurrentMapping();
+    juce::MouseCursor::hideWaitCursor();
+
+    showAlert ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
+}
+
+void ContentComponent::loadMapping()
+{
+    juce::FileChooser chooser ("Load Mapping", juce::File(), mapFilePattern, true, false, this);
+
+    if (! chooser.browseForFileToOpen())
+        return;
+
+    const auto result = core().openFile (chooser.getResult());
+
+    if (result.failed())
+        showAlert ("Load Mapping", result.getErrorMessage());
+
+    const int mode = core().getCurrentMap().getCtMode();
+    modeBox.setSelectedItemIndex (inRange (mode, 0, CtMode::numMappedModes - 1) ? mode : -1, juce::dontSendNotification);
+    stabilizeControls();
+}
+
+void ContentComponent::saveMapping()
+{
+    juce::FileChooser chooser ("Save Mapping", juce::File(), mapFilePattern, true, false, this);
+
+    if (! chooser.browseForFileToSave (true))
+        return;
+
+    auto file = chooser.getResult();
+
+    // A name typed without an extension gets the map files' own, so the Load chooser shows it.
+    if (file.getFileExtension().isEmpty())
+    {
+        file = file.withFileExtension ("tesk");
+
+        if (file.exists()
+            && ! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "Save Mapping",
+                                                     file.getFileName() + " already exists. Replace it?",
+                                                     "Replace", "Cancel", this))
+            return;
+    }
+
+    const auto result = core().saveCurrentMapping (file);
+
+    if (result.failed())
+        showAlert ("Save Mapping", result.getErrorMessage());
+}
+
+void ContentComponent::doFirmwareUpgrade()
+{
+    const int productId = dispXS ? productIdXS : productIdX;
+
+   #if TESK_FIRMWARE_WIZARD_AVAILABLE
+    norvik::FirmwareUpgrade::runWizardDialogModal (productId, this, true, true);
+   #else
+    juce::ignoreUnused (productId);
+    showAlert ("Firmware Upgrade", "This build of the program has no firmware upgrade wizard.");
+   #endif
+}
+
+//==============================================================================
+void ContentComponent::willDispXS (bool xs)
+{
+    dispXS = xs;
+    controlSection.setVisible (! xs);
+    core().setPID (xs ? productIdXS : productIdX);
+
+    // The main window sizes itself to its content, so it follows.
+    setSize (xs ? xsWidth : xWidth, getHeight());
+}
+
+void ContentComponent::showAboutDlg() const
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (new AboutComponent());
+    options.dialogTitle = "About This Tesk";
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    options.componentToCentreAround = nullptr;
+    options.launchAsync();
+}
+
+juce::Rectangle<int> ContentComponent::norvikLogoArea() const
+{
+    return { 34, 24, logoImage.getWidth() / 2, logoImage.getHeight() / 2 };
+}
+
+juce::Rectangle<int> ContentComponent::logoArea() const
+{
+    const auto& shown = dispXS ? xsImage : xImage;
+    return { 302 - xsImage.getWidth() / 4, 24, shown.getWidth() / 2, shown.getHeight() / 2 };
+}
+
+void ContentComponent::mouseMove (const juce::MouseEvent& e)
+{
+    mousePos = e.position;
+    aboutHover = norvikLogoArea().contains (e.getPosition());
+    show_x2xs = logoArea().contains (e.getPosition());
+    repaint();
+}
+
+void ContentComponent::mouseExit (const juce::MouseEvent&)
+{
+    show_x2xs = aboutHover = false;
+    repaint();
+}
+
+void ContentComponent::mouseDown (const juce::MouseEvent& e)
+{
+    const auto p = e.getMouseDownPosition();
+
+    if (logoArea().contains (p))
+    {
+        willDispXS (! dispXS);
+        repaint();
+    }
+    else if (norvikLogoArea().contains (p))
+    {
+        aboutHover = false;
+        repaint();
+        showAboutDlg();
+    }
+}
+
+//==============================================================================
 void ContentComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xffeeeeee));
+
+    const juce::Rectangle<float> picture (12.0f, 12.0f, (float) getWidth() - 24.0f, 570.0f);
+    g.setColour (juce::Colour (0xffc8c8c8));
+    g.fillRoundedRectangle (picture, 15.0f);
+    g.setColour (juce::Colour (0xffbbbbbb));
+    g.drawRoundedRectangle (picture, 15.0f, 2.0f);
+
+    paintLogos (g);
+
+    const char* tip = aboutHover ? "About.." : (show_x2xs ? "KelvoProX <=> KelvoProXS" : nullptr);
+
+    if (tip != nullptr)
+    {
+        const juce::Rectangle<float> box (mousePos.x, mousePos.y - 20.0f, aboutHover ? 51.8f : 185.0f, 20.0f);
+        g.setColour (juce::Colour (0xdfffffff));
+        g.fillRoundedRectangle (box, 5.0f);
+        g.setColour (juce::Colours::black);
+        g.setFont (lookAndFeel.getTipFont());
+        g.drawText (tip, box.toNearestIntEdges(), juce::Justification::centred, true);
+    }
+}
+
+void ContentComponent::paintLogos (juce::Graphics& g)
+{
+    g.drawImage (logoImage, 24, 24, logoImage.getWidth() / 2, logoImage.getHeight() / 2,
+                 0, 0, logoImage.getWidth(), logoImage.getHeight(), false);
+
+    const auto& shown = dispXS ? xsImage : xImage;
+    const auto area = logoArea();
+    g.drawImage (shown, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                 0, 0, shown.getWidth(), shown.getHeight(), false);
+}
+
+void ContentComponent::resized()
+{
+    updLayoutComboBoxes();
+    updLayoutCommandButtons();
+
+    mixerSection.setBounds (0, logoArea().getBottom(), 540, 500);
+
+    if (! dispXS)
+        controlSection.setBounds (mixerSection.getRight(), 22, 450, getHeight());
+}
+
+void ContentComponent::updLayoutComboBoxes()
+{
+    const int y = getHeight() - 65;
+    const int height = 22;
+    const int gap = 30;
+    int x = 45;
+
+    for (auto [box, label, width] : { std::tuple<juce::ComboBox*, juce::Label*, int> { &modeBox, &modeLabel, 200 },
+                                      { &msgTypeBox, &msgTypeLabel, 110 },
+                                      { &channelBox, &channelLabel, 110 },
+                                      { &messageBox, &messageLabel, 200 } })
+    {
+        box->setBounds (x, y, width, height);
+        label->setBounds (x, getHeight() - 85, width, 20);
+        x += width + gap;
+    }
+}
+
+void ContentComponent::updLayoutCommandButtons()
+{
+    const int y = getHeight() - 33;
+    const int width = 94;
+    const int height = 23;
+
+    firmwareButton.setBounds (65, y, width, height);
+    connectButton.setBounds (65 + width + 184, y, width, height);
+    sendButton.setBounds (connectButton.getRight() + 12, y, width, height);
+    loadButton.setBounds (sendButton.getRight() + 12, y, width, height);
+    saveButton.setBounds (loadButton.getRight() + 12, y, width, height);
 }

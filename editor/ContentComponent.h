@@ -1,15 +1,93 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "Buttons.h"
+#include "ControlSection.h"
+#include "EditorLookAndFeel.h"
+#include "MixerSection.h"
 
-/** The editor panel: the content of the main window. */
-class ContentComponent final : public juce::Component
+/** The editor panel, content of the main window: the maker logo and the product wordmark, the
+    surface picture, the Control Mode, Msg Type, Channel and Message choosers, and the command row.
+
+    A click on a control selects it and fills the three attribute choosers; in the User Defined
+    (MCP) mode choosing an entry edits the selected control. A click on the wordmark switches
+    between the X and XS pictures (the XS has no function area, so the panel narrows), a click on
+    the maker logo opens the About dialog, and R restores the current mode's factory map. */
+class ContentComponent final : public juce::Component,
+                               public juce::Button::Listener,
+                               public juce::ComboBox::Listener
 {
 public:
     ContentComponent();
+    ~ContentComponent() override;
 
+    /** Rebinds both sections to the current map and refreshes the choosers. */
+    void stabilizeControls();
+
+    MappableButton* findSelectedControl();
+    void clearToggleStates();
+
+    void updAttrBoxesWith (MappableButton& button);
+    void updWith (MapComboBox& box, MappableButton& button);
+
+    /** Shows the XS picture (true) or the X picture (false), and tells the core which model it is. */
+    void willDispXS (bool xs);
+    bool isShowingXS() const { return dispXS; }
+
+    void showAboutDlg() const;
+    void doFirmwareUpgrade();
+
+    juce::Rectangle<int> norvikLogoArea() const;
+    juce::Rectangle<int> logoArea() const;
+
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    static constexpr int xWidth = 1010;
+    static constexpr int xsWidth = 760;
+    static constexpr int panelHeight = 670;
 
 private:
+    void paintLogos (juce::Graphics& g);
+    void updLayoutComboBoxes();
+    void updLayoutCommandButtons();
+
+    void connectToDevice();
+    void sendMapping();
+    void loadMapping();
+    void saveMapping();
+    void resetCurrentMap();
+
+    /** Calls f with child i of the mixer section, then child i of the control section, for every i. */
+    template <typename Function>
+    void forEachSectionChild (Function&& f);
+
+    // Outlives every child below, which all draw with it.
+    EditorLookAndFeel lookAndFeel;
+
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    juce::Point<float> mousePos;
+
+    juce::Image logoImage;
+    juce::Image xImage;
+    juce::Image xsImage;
+
+    juce::Label modeLabel, messageLabel, msgTypeLabel, channelLabel;
+    ControlModeComboBox modeBox;
+    MapComboBox messageBox, msgTypeBox, channelBox;
+    CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton;
+
+    MixerSection mixerSection;
+    ControlSection controlSection;
+
+    bool dispXS = false;
+    bool aboutHover = false;
+    bool show_x2xs = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };

@@ -1,0 +1,156 @@
+#include "Buttons.h"
+
+#include "Arrays.h"
+#include "Assignment.h"
+#include "KelvoProX.h"
+
+namespace
+{
+    /** The mode of the core's current map: every edit and every text follows it. */
+    int currentModeId()
+    {
+        if (auto* core = KelvoProX::getInstance())
+            return core->getCurrentMap().getCtMode();
+
+        return CtMode::mackie;
+    }
+}
+
+//==============================================================================
+MappableButton::MappableButton (const juce::String& componentName)
+    : juce::TextButton (componentName)
+{
+    setColour (juce::TextButton::buttonColourId, juce::Colour (0xff222222));
+    setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x804455a8));
+    // The face is dark whatever the look-and-feel's scheme, so the text must be light on it.
+    setColour (juce::TextButton::textColourOffId, juce::Colour (0xffeeeeee));
+    setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    setClickingTogglesState (false);
+}
+
+MappableButton::~MappableButton() = default;
+
+void MappableButton::setMapping (juce::ValueTree control)
+{
+    controlId = control.isValid() ? Defa::getCid (control) : 0;
+    bound = control.isValid();
+
+    if (control.isValid())
+    {
+        type.referTo (control.getPropertyAsValue (Tags::type, nullptr));
+        chan.referTo (control.getPropertyAsValue (Tags::chan, nullptr));
+        value.referTo (control.getPropertyAsValue (Tags::value, nullptr));
+    }
+    else
+    {
+        // A fresh Value holder each, so nothing written later reaches the previous node.
+        type.referTo (juce::Value (juce::var (0)));
+        chan.referTo (juce::Value());
+        value.referTo (juce::Value (juce::var (0)));
+    }
+
+    updateText();
+}
+
+void MappableButton::showMissingControl (int id)
+{
+    jassert (! bound);
+    controlId = id;
+
+    // With no node to hold it, the value shown is the data byte the working table holds.
+    if (const auto* record = Defa::workingRecord (currentModeId(), id))
+        value = (int) record[2];
+
+    updateText();
+}
+
+void MappableButton::setLabel (juce::Label* newLabel)
+{
+    label = newLabel;
+}
+
+void MappableButton::setValue (int newValue)
+{
+    if (auto* record = Defa::workingRecord (currentModeId(), controlId))
+        record[2] = (juce::uint8) (newValue & 0xff);
+
+    value = newValue;
+    updateText();
+}
+
+void MappableButton::setMsgType (int code)
+{
+    const int mode = currentModeId();
+
+    // The HUI mode keeps its types in a table of its own that no edit changes.
+    if (mode != CtMode::proTools)
+    {
+        if (auto* record = Defa::workingRecord (mode, controlId))
+        {
+            record[0] = (juce::uint8) code;
+            record[1] = (juce::uint8) (((code << 4) | (record[1] & 0x0f)) & 0xff);
+        }
+    }
+
+    type = CtType (ty2sel (code)).getSlug();
+    updateText();
+}
+
+void MappableButton::setChan (int channel)
+{
+    const int mode = currentModeId();
+
+    if (mode != CtMode::proTools)
+    {
+        if (auto* record = Defa::workingRecord (mode, controlId))
+            record[1] = (juce::uint8) ((record[1] & 0xf0) | ((channel - 1) & 0x0f));
+    }
+
+    chan = channel;
+    updateText();
+}
+
+void MappableButton::updateText()
+{
+    const auto text = getLabelText();
+
+    if (label != nullptr)
+        label->setText (text, juce::dontSendNotification);
+    else
+        setButtonText (text);
+}
+
+juce::String MappableButton::getLabelText()
+{
+    return Defa::assignmentText (currentModeId(), kind, controlId, getIntValue());
+}
+
+void MappableButton::mouseEnter (const juce::MouseEvent& e)
+{
+    juce::TextButton::mouseEnter (e);
+
+    if (auto* button = dynamic_cast<MappableButton*> (e.eventComponent))
+        if (button->getToggleState())
+            button->setTooltip (button->getLabelText());
+}
+
+void MappableButton::mouseExit (const juce::MouseEvent& e)
+{
+    juce::TextButton::mouseExit (e);
+
+    if (auto* button = dynamic_cast<MappableButton*> (e.eventComponent))
+        button->setTooltip ({});
+}
+
+//==============================================================================
+MapComboBox::~MapComboBox() = default;
+
+//==============================================================================
+ControlModeComboBox::ControlModeComboBox()
+{
+    for (int i = 0; i < CtMode::numMappedModes; ++i)
+        addItem (juce::String (i + 1) + ") " + CtMode (i).getName(), i + 1);
+
+    const int current = KelvoProX::getInstance() != nullptr ? (int) KelvoProX::getInstance()->getCurrCtMode() : -1;
+    setSelectedItemIndex (inRange (current, 0, CtMode::numMappedModes - 1) ? current : -1, juce::dontSendNotification);
+}

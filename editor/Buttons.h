@@ -1,0 +1,103 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ControllerMap.h"
+
+/** The on-screen counterpart of one physical control.
+
+    Bound to the control's node in the current map: its value, channel and message type are
+    juce::Values referring to the node's properties, so an edit here is an edit of the core's map.
+    The edits also go into the working table of the current mode, from which a transfer takes the
+    message type and channel. The control's assignment is shown as the caption, or in a label the
+    surface places beside it. The toggle state marks the control selected in the editor; the button
+    never changes it by itself. */
+class MappableButton final : public juce::TextButton
+{
+public:
+    explicit MappableButton (const juce::String& componentName);
+    ~MappableButton() override;
+
+    /** Binds to a "control" node; an invalid tree leaves the values unbound (id 0). */
+    void setMapping (juce::ValueTree control);
+
+    /** After binding to an invalid tree: stands for this control id anyway, so the text follows the
+        working table, while the values stay unbound. */
+    void showMissingControl (int id);
+
+    /** True while bound to a control node. */
+    bool isBound() const { return bound; }
+
+    /** Shows the assignment in this label instead of the caption. The label must outlive the button. */
+    void setLabel (juce::Label* newLabel);
+
+    void setType (CtKind newKind) { kind = newKind; }
+    CtKind getType() const { return kind; }
+
+    int getControlId() const { return controlId; }
+    int getIntValue() const { return (int) value.getValue(); }
+
+    /** The edit operations: each writes the working table of the current mode and the map node. */
+    void setValue (int newValue);
+    void setMsgType (int code);
+    void setChan (int channel);
+
+    virtual void updateText();
+    virtual juce::String getLabelText();
+
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+
+private:
+    juce::Label* label = nullptr;
+    CtKind kind { CtKind::button };
+    int controlId = -1;
+    bool bound = false;
+    juce::Value value { juce::var (0) };
+    juce::Value chan;
+    juce::Value type { juce::var (0) };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappableButton)
+};
+
+/** A combo box that keeps, beside its items, the integer each item stands for. */
+class MapComboBox final : public juce::ComboBox
+{
+public:
+    MapComboBox() = default;
+    ~MapComboBox() override;
+
+    /** One entry per item, in item order; whoever fills the items fills this too. */
+    juce::Array<int>& getValues() { return values; }
+
+    /** The integer of the selected item; 0 with nothing selected. */
+    int getMappedValue() const { return values[getSelectedItemIndex()]; }
+
+private:
+    juce::Array<int> values;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MapComboBox)
+};
+
+/** The control modes the user may choose: the four that have a map. */
+class ControlModeComboBox final : public juce::ComboBox
+{
+public:
+    ControlModeComboBox();
+
+    /** The mode of the selected item; CtMode (-1) with nothing selected. */
+    CtMode getSelectedMode() const { return CtMode (getSelectedItemIndex()); }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlModeComboBox)
+};
+
+/** A button of the editor's command row; the panel tells them from the surface's controls by type. */
+class CommandButton final : public juce::TextButton
+{
+public:
+    CommandButton() = default;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommandButton)
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Which MIDI outputs the editor offers for sending a map: the surfaces' own ports. */
+namespace DeviceHelpers
+{
+    /** The acceptable output port names of the system, through the program's MIDI port layer. */
+    juce::StringArray getDeviceNames();
+
+    /** The acceptable names of a port list, in its order: each name once (case-sensitive),
+        no empty or blank names, only names validDeviceName accepts. */
+    juce::StringArray filterDeviceNames (const juce::StringArray& portNames);
+
+    /** True for a name containing "Kelvo" and "Pro", or "norvik" and "midi", ignoring case. */
+    bool validDeviceName (const juce::String& name);
+}
+
+/** The content of the "Select your device" dialog: a chooser of MIDI output ports, Connect and Cancel.
+    Connect ends the enclosing modal dialog with 1, Cancel with 0. */
+class DeviceSelectComponent final : public juce::Component,
+                                    public juce::Button::Listener,
+                                    public juce::ComboBox::Listener
+{
+public:
+    /** Lists the system's acceptable output ports. */
+    DeviceSelectComponent();
+
+    /** Lists the acceptable names of the given port list. */
+    explicit DeviceSelectComponent (const juce::StringArray& portNames);
+
+    ~DeviceSelectComponent() override;
+
+    const juce::String& getLastSelectedDevice() const { return lastSelectedDevice; }
+
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+private:
+    juce::String lastSelectedDevice;
+    juce::ComboBox deviceBox;
+    juce::TextButton cancelButton { "Cancel" };
+    juce::TextButton connectButton { "Connect" };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceSelectComponent)
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Buttons.h"
+
+/** What the two surface sections share: how their buttons and labels are made. */
+namespace SurfaceStyle
+{
+    /** A MappableButton with its initial caption (translated unless empty), made visible in the
+        parent and subscribed to it; findable by the id "control<id>". */
+    MappableButton* createButton (juce::Component& parent, juce::Button::Listener& listener,
+                                  const juce::String& componentName, int controlId, const juce::String& caption);
+
+    /** A fixed, centred, black label with the surface font, made visible in the parent. */
+    juce::Label* createLabel (juce::Component& parent, const juce::String& componentId, const juce::String& text);
+
+    /** Binds a button to the node of a control id. A map read from a file may lack the node: the
+        button then still stands for its control (its text follows the working table) but is
+        disabled, since there is no node an edit could go to. */
+    void bind (MappableButton& button, const CtMap& map, int controlId);
+
+    /** The font of every label of the surface picture. */
+    juce::Font labelFont();
+
+    juce::String idForControl (int controlId);
+}

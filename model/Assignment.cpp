@@ -1,0 +1,37 @@
+#include "Assignment.h"
+
+#include "Arrays.h"
+#include "ControllerMap.h"
+#include "Names.h"
+
+namespace Defa
+{
+juce::String assignmentText (int mode, int kind, int controlId, int value)
+{
+    const int code = getMsgType (mode, controlId);
+    const int channel = getChan (mode, controlId);
+
+    if (mode == CtMode::proTools)
+    {
+        if (controlIsPedal (controlId))
+            return {};
+
+        return getName (mode, kind, indexForvalue (mode, kind, value));
+    }
+
+    if (mode == CtMode::logic && code == 9)
+        return getName (mode, kind, indexForvalue (mode, kind, value));
+
+    switch (code)
+    {
+        case 9:
+            // A loaded file may carry a value no note has; it names nothing rather than a stray record.
+            return juce::isPositiveAndBelow (value, 128) ? juce::String (NOTE[value]) : juce::String ("(nil)");
+
+        case 11: return juce::String::formatted ("CC%d", value);
+        case 12: return juce::String::formatted ("PC%d", value);
+        case 14: return juce::String::formatted ("PB.%d", channel);
+        default: return "(nil)";
+    }
+}
+} // namespace Defa

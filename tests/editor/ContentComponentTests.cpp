@@ -1,0 +1,317 @@
+// The editor panel: selection, the attribute choosers, modes, edits, R, the X/XS switch and painting.
+
+#include "EditorTestSupport.h"
+
+#include "Arrays.h"
+#include "Messages.h"
+
+using tesk::test::EditorTest;
+using tesk::test::PanelWidgets;
+
+namespace
+{
+juce::MouseEvent mouseEventAt (juce::Component& target, juce::Point<float> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &target, &target, now, position, now, 1, false };
+}
+
+juce::StringArray itemsOf (const juce::ComboBox& box)
+{
+    juce::StringArray items;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        items.add (box.getItemText (i));
+    return items;
+}
+
+class PanelTest : public EditorTest
+{
+protected:
+    ContentComponent panel;
+    PanelWidgets widgets { panel };
+};
+
+TEST_F (PanelTest, StartsWithTheXPictureAndNothingSelected)
+{
+    EXPECT_EQ (panel.getWidth(), 1010);
+    EXPECT_EQ (panel.getHeight(), 670);
+    EXPECT_EQ (panel.findSelectedControl(), nullptr);
+    EXPECT_EQ (widgets.channelBox().getNumItems(), 0);
+    EXPECT_EQ (widgets.msgTypeBox().getNumItems(), 0);
+    EXPECT_EQ (widgets.messageBox().getNumItems(), 0);
+    EXPECT_EQ (widgets.modeBox().getSelectedItemIndex(), 0);
+    EXPECT_EQ (core().getPID(), 94);
+
+    // The chooser row and the command row, where the layout puts them.
+    EXPECT_EQ (widgets.find<juce::Component> ("messageBox").getBounds(), juce::Rectangle<int> (555, 605, 200, 22));
+    EXPECT_EQ (widgets.find<juce::Component> ("connectButton").getBounds(), juce::Rectangle<int> (343, 637, 94, 23));
+    EXPECT_EQ (widgets.find<juce::Component> ("saveButton").getBounds(), juce::Rectangle<int> (661, 637, 94, 23));
+    EXPECT_EQ (widgets.find<juce::Component> ("controlSection").getBounds(), juce::Rectangle<int> (540, 22, 450, 670));
+    EXPECT_EQ (widgets.find<juce::Component> ("mixerSection").getBounds(), juce::Rectangle<int> (0, 66, 540, 500));
+}
+
+TEST_F (PanelTest, ClickingAControlSelectsItAlone)
+{
+    widgets.click (1);
+    widgets.click (95);
+
+    EXPECT_FALSE (widgets.control (1).getToggleState());
+    EXPECT_TRUE (widgets.control (95).getToggleState());
+    EXPECT_EQ (panel.findSelectedControl(), &widgets.control (95));
+    EXPECT_EQ (widgets.control (95).getTooltip(), "CC16");
+}
+
+struct ChooserCase
+{
+    int mode, controlId;
+    int channelSelection, typeSelection;
+    int messageCount;
+    const char* firstMessage;
+    int messageSelection;
+    bool attributesEnabled, messageEnabled;
+    const char* messageCaption;
+};
+
+TEST_F (PanelTest, ChoosersShowTheSelectedControlAsItsModeAllows)
+{
+    const ChooserCase cases[] {
+        { 0, 1, 0, 0, 128, "0)  C(-1)  REC.1", 0, false, false, "Message" },
+        { 0, 95, 0, 0, 128, "0) Bank MSB*(GS)", 16, false, false, "Message" },
+        { 0, 104, 0, 1, 128, "0) ", 0, false, false, "Message" },
+        { 0, 112, 8, 1, 128, "0) ", 0, false, false, "Message" },
+        { 1, 1, 0, 0, 128, "0)  C(-1)  REC.1", 0, false, false, "Function" },
+        { 1, 95, 0, 0, 128, "0) Bank MSB*(GS)", 16, false, false, "Function" },
+        { 1, 104, 0, 1, 128, "0) ", 0, false, false, "Function" },
+        { 1, 112, 8, 1, 128, "0) ", 0, false, false, "Function" },
+        { 2, 1, -1, -1, 95, "0) (nil)", 1, false, false, "Function" },
+        { 2, 95, -1, -1, 8, "0) Pan.1", 0, false, false, "Function" },
+        { 2, 104, -1, -1, 16, "0) Vol.1", 0, false, false, "Function" },
+        { 2, 112, -1, -1, 2, "0) Vol.M", 0, false, false, "Function" },
+        { 3, 1, 0, 0, 128, "0)  C(-1)  REC.1", 0, true, true, "Message" },
+        { 3, 95, 0, 0, 128, "0) Bank MSB*(GS)", 16, true, true, "Message" },
+        { 3, 104, 0, 1, 128, "0) ", 0, true, true, "Message" },
+        { 3, 112, 8, 1, 128, "0) ", 0, true, true, "Message" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode) + ", control " + std::to_string (c.controlId));
+
+        // Through the mode chooser, as the user changes modes.
+        PanelWidgets::choose (widgets.modeBox(), c.mode + 1);
+        widgets.click (c.controlId);
+
+        auto& channel = widgets.channelBox();
+        auto& type = widgets.msgTypeBox();
+        auto& message = widgets.messageBox();
+
+        EXPECT_EQ (itemsOf (channel).joinIntoString (","), "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16");
+        EXPECT_EQ (itemsOf (type).joinIntoString (","),
+                   controlIsButton (c.controlId) ? "1) Note,2) CC,3) Program" : "1) CC,2) Pitch");
+        EXPECT_EQ (message.getNumItems(), c.messageCount);
+        EXPECT_EQ (message.getItemText (0), c.firstMessage);
+        EXPECT_EQ (message.getValues().size(), c.messageCount);
+
+        EXPECT_EQ (channel.getSelectedItemIndex(), c.channelSelection);
+        EXPECT_EQ (type.getSelectedItemIndex(), c.typeSelection);
+        EXPECT_EQ (message.getSelectedItemIndex(), c.messageSelection);
+
+        EXPECT_EQ (channel.isEnabled(), c.attributesEnabled);
+        EXPECT_EQ (type.isEnabled(), c.attributesEnabled);
+        EXPECT_EQ (message.isEnabled(), c.messageEnabled);
+        EXPECT_EQ (widgets.messageLabel().getText(), c.messageCaption);
+    }
+}
+
+TEST_F (PanelTest, UserDefinedKeepsTheFixedFunctionButtonsReadOnly)
+{
+    PanelWidgets::choose (widgets.modeBox(), 4);
+
+    for (int id : { 42, 43, 44, 45, 46, 47, 74, 75, 76 })
+    {
+        SCOPED_TRACE (id);
+        widgets.click (id);
+        const bool fixed = inRange (id, 43, 46) || id == 75;
+        EXPECT_EQ (widgets.channelBox().isEnabled(), ! fixed);
+        EXPECT_EQ (widgets.msgTypeBox().isEnabled(), ! fixed);
+        EXPECT_EQ (widgets.messageBox().isEnabled(), ! fixed);
+    }
+}
+
+TEST_F (PanelTest, AnEditInUserDefinedReachesTheMapTheWorkingTableAndTheWire)
+{
+    PanelWidgets::choose (widgets.modeBox(), 4);
+    widgets.click (95);
+
+    PanelWidgets::choose (widgets.msgTypeBox(), 2);  // Pitch
+    PanelWidgets::choose (widgets.channelBox(), 3);
+
+    // A pitch-bend knob offers values without names: the list was refilled for the new type.
+    EXPECT_EQ (widgets.messageBox().getItemText (5), "5) ");
+    PanelWidgets::choose (widgets.messageBox(), 6);  // value 5
+
+    const auto node = core().getCurrentMap().getControlById (95);
+    EXPECT_EQ (node[Tags::type].toString(), "pitch");
+    EXPECT_EQ ((int) node[Tags::chan], 3);
+    EXPECT_EQ ((int) node[Tags::value], 5);
+
+    const auto* record = Defa::workingRecord (CtMode::userDefined, 95);
+    EXPECT_EQ (record[0], 14);
+    EXPECT_EQ (record[1], 0xe2);
+    EXPECT_EQ (record[2], 5);
+
+    EXPECT_EQ (dynamic_cast<juce::Label*> (panel.findChildWithID ("mixerSection")->findChildWithID ("knobLabel1"))->getText(),
+               "PB.3");
+
+    // The knob's type and value messages, after the 32 preamble notes, the start message and the
+    // 94 type and 94 value messages of the panel buttons.
+    const auto sequence = Messages::makeTransferSequence (core().getCurrentMap(), 94);
+    ASSERT_EQ (sequence.size(), 262u);
+    const int firstKnobType = 32 + 1 + 94 + 94;
+    const auto typeMessage = sequence[(size_t) firstKnobType].message;
+    const auto valueMessage = sequence[(size_t) firstKnobType + 18].message;
+    EXPECT_EQ (juce::String::toHexString (typeMessage.getRawData(), typeMessage.getRawDataSize()), "9f 02 01");
+    EXPECT_EQ (juce::String::toHexString (valueMessage.getRawData(), valueMessage.getRawDataSize()), "9f 00 05");
+
+    // Another mode's map is untouched.
+    EXPECT_EQ ((int) core().getModesTree().getChild (0).getChildWithName (Tags::controls).getChild (94)[Tags::value], 16);
+}
+
+TEST_F (PanelTest, AttributeChangesWithoutASelectedControlChangeNothing)
+{
+    PanelWidgets::choose (widgets.modeBox(), 4);
+    widgets.click (95);
+    panel.clearToggleStates();
+
+    const auto before = core().getCurrentMap().getState().createCopy();
+    PanelWidgets::choose (widgets.msgTypeBox(), 2);
+    PanelWidgets::choose (widgets.channelBox(), 9);
+
+    EXPECT_TRUE (core().getCurrentMap().getState().isEquivalentTo (before));
+}
+
+TEST_F (PanelTest, RRestoresTheFactoryMapOfTheCurrentMode)
+{
+    PanelWidgets::choose (widgets.modeBox(), 4);
+    widgets.click (95);
+    PanelWidgets::choose (widgets.msgTypeBox(), 2);
+    PanelWidgets::choose (widgets.channelBox(), 12);
+
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('r'))) << "the key goes on to the window";
+
+    const auto* record = Defa::workingRecord (CtMode::userDefined, 95);
+    EXPECT_EQ (record[0], 11);
+    EXPECT_EQ (record[1], 0xb0);
+    EXPECT_EQ (record[2], 16);
+    EXPECT_EQ (core().getCurrentMap().getControlById (95)[Tags::type].toString(), "cc");
+
+    // The selection survives and the choosers show the factory values.
+    EXPECT_TRUE (widgets.control (95).getToggleState());
+    EXPECT_EQ (widgets.msgTypeBox().getSelectedItemIndex(), 0);
+    EXPECT_EQ (widgets.channelBox().getSelectedItemIndex(), 0);
+    EXPECT_EQ (widgets.messageBox().getSelectedItemIndex(), 16);
+
+    // Shift+R as well; other keys do nothing.
+    PanelWidgets::choose (widgets.channelBox(), 5);
+    panel.keyPressed (juce::KeyPress ('x'));
+    EXPECT_EQ (record[1], 0xb4);
+    panel.keyPressed (juce::KeyPress ('R', juce::ModifierKeys::shiftModifier, 'R'));
+    EXPECT_EQ (record[1], 0xb0);
+}
+
+TEST_F (PanelTest, AModeChangeKeepsTheSelectionAndTheHuiModeDisablesThePedals)
+{
+    widgets.click (113);
+    PanelWidgets::choose (widgets.modeBox(), 3);
+
+    EXPECT_EQ (core().getCurrCtMode(), 2);
+    EXPECT_TRUE (widgets.control (113).getToggleState());
+    EXPECT_EQ (widgets.messageLabel().getText(), "Function");
+    EXPECT_FALSE (widgets.control (113).isEnabled());
+    EXPECT_FALSE (widgets.control (114).isEnabled());
+    EXPECT_EQ (widgets.control (113).getButtonText(), "");
+
+    PanelWidgets::choose (widgets.modeBox(), 2);
+    EXPECT_TRUE (widgets.control (113).isEnabled());
+    EXPECT_EQ (widgets.control (113).getButtonText(), "User A");
+}
+
+TEST_F (PanelTest, TheWordmarkSwitchesBetweenTheXAndXSPictures)
+{
+    // The main window sizes itself to its content; a window never put on screen shows it follows.
+    juce::DocumentWindow window ("window", juce::Colours::grey, juce::DocumentWindow::closeButton, false);
+    window.setContentNonOwned (&panel, true);
+    const int border = window.getWidth() - panel.getWidth();
+
+    widgets.click (50);
+    const auto wordmark = panel.logoArea().getCentre().toFloat();
+
+    panel.mouseDown (mouseEventAt (panel, wordmark));
+    EXPECT_EQ (panel.getWidth(), 760);
+    EXPECT_EQ (panel.getHeight(), 670);
+    EXPECT_EQ (window.getWidth(), 760 + border);
+    EXPECT_FALSE (widgets.find<juce::Component> ("controlSection").isVisible());
+    EXPECT_EQ (core().getPID(), 130);
+    EXPECT_TRUE (panel.isShowingXS());
+
+    // A hidden control that was selected stays selected.
+    EXPECT_EQ (panel.findSelectedControl(), &widgets.control (50));
+
+    panel.mouseDown (mouseEventAt (panel, panel.logoArea().getCentre().toFloat()));
+    EXPECT_EQ (panel.getWidth(), 1010);
+    EXPECT_EQ (window.getWidth(), 1010 + border);
+    EXPECT_TRUE (widgets.find<juce::Component> ("controlSection").isVisible());
+    EXPECT_EQ (core().getPID(), 94);
+
+    window.clearContentComponent();
+}
+
+TEST_F (PanelTest, HitAreasOfTheLogos)
+{
+    EXPECT_EQ (panel.norvikLogoArea(), juce::Rectangle<int> (34, 24, 87, 25));
+    EXPECT_EQ (panel.logoArea(), juce::Rectangle<int> (204, 24, 196, 42));
+}
+
+TEST_F (PanelTest, HoveringTheMakerLogoShowsATipThatLeavesWithThePointer)
+{
+    auto pixelAboveLogo = [this]
+    {
+        return panel.createComponentSnapshot ({ 40, 0, 60, 40 }, false).getPixelAt (10, 16);
+    };
+
+    const auto plain = pixelAboveLogo();
+    panel.mouseMove (mouseEventAt (panel, { 40.0f, 32.0f }));
+    EXPECT_NE (pixelAboveLogo(), plain);
+
+    panel.mouseExit (mouseEventAt (panel, { 40.0f, 32.0f }));
+    EXPECT_EQ (pixelAboveLogo(), plain);
+}
+
+TEST_F (PanelTest, SnapshotsOfThePanelInEveryMode)
+{
+    const char* names[] { "mcp", "logic", "hui", "user-defined" };
+
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        PanelWidgets::choose (widgets.modeBox(), mode + 1);
+        widgets.click (95);
+        const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+
+        ASSERT_EQ (image.getWidth(), 1010);
+        // The wordmark is drawn: its area is not the plain panel grey.
+        const auto area = panel.logoArea();
+        bool inked = false;
+        for (int x = area.getX(); x < area.getRight() && ! inked; ++x)
+            inked = image.getPixelAt (x, area.getCentreY()).getBrightness() < 0.4f;
+        EXPECT_TRUE (inked) << names[mode];
+
+        EXPECT_TRUE (tesk::test::writeArtefact (image, juce::String ("panel-") + names[mode] + ".png").existsAsFile());
+    }
+
+    panel.willDispXS (true);
+    const auto xs = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (xs.getWidth(), 760);
+    tesk::test::writeArtefact (xs, "panel-xs.png");
+}
+} // namespace

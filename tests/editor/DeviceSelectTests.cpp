@@ -1,0 +1,99 @@
+// The Connect dialog's port list, and the About panel.
+
+#include "EditorTestSupport.h"
+
+#include "AboutComponent.h"
+#include "DeviceSelectComponent.h"
+
+using tesk::test::EditorTest;
+
+namespace
+{
+TEST (DeviceNames, AcceptTheSurfacesAndTheMakersMidiPorts)
+{
+    const std::pair<const char*, bool> cases[] {
+        { "Kelvo Pro X", true },
+        { "KELVOPRO XS MIDI 1", true },
+        { "kelvo pro", true },
+        { "Norvik MIDI", true },
+        { "NORVIK sound midi port", true },
+        { "Kelvo X", false },
+        { "Norvik firmware upgrade", false },
+        { "Midi Through Port-0", false },
+        { "", false },
+    };
+
+    for (const auto& [name, valid] : cases)
+        EXPECT_EQ (DeviceHelpers::validDeviceName (name), valid) << name;
+}
+
+TEST (DeviceNames, ListEachAcceptableNameOnceInPortOrder)
+{
+    const juce::StringArray ports { "Midi Through Port-0", "Kelvo Pro X", "  ", "", "Norvik MIDI",
+                                    "Kelvo Pro X", "kelvo pro x", "Kelvo X" };
+
+    EXPECT_EQ (DeviceHelpers::filterDeviceNames (ports), juce::StringArray ({ "Kelvo Pro X", "Norvik MIDI", "kelvo pro x" }));
+    EXPECT_TRUE (DeviceHelpers::filterDeviceNames ({}).isEmpty());
+}
+
+TEST (DeviceNames, ComeFromTheProgramsMidiPortLayer)
+{
+    // The tests run with the simulated product, whose one port is a KelvoPro.
+    EXPECT_EQ (DeviceHelpers::getDeviceNames(), juce::StringArray ({ "Kelvo Pro X" }));
+}
+
+TEST_F (EditorTest, DeviceSelectListsThePortsAndFollowsTheChoice)
+{
+    DeviceSelectComponent dialog ({ "Midi Through Port-0", "Kelvo Pro X", "Norvik MIDI 2" });
+    auto* box = dynamic_cast<juce::ComboBox*> (dialog.findChildWithID ("deviceBox"));
+    ASSERT_NE (box, nullptr);
+
+    EXPECT_EQ (dialog.getWidth(), 300);
+    EXPECT_EQ (dialog.getHeight(), 200);
+    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
+    EXPECT_EQ (dialog.findChildWithID ("connectButton")->getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+    EXPECT_EQ (dialog.findChildWithID ("cancelButton")->getBounds(), juce::Rectangle<int> (190, 160, 100, 30));
+
+    EXPECT_EQ (box->getNumItems(), 2);
+    EXPECT_EQ (dialog.getLastSelectedDevice(), "Kelvo Pro X");
+
+    box->setSelectedItemIndex (1, juce::sendNotificationSync);
+    EXPECT_EQ (dialog.getLastSelectedDevice(), "Norvik MIDI 2");
+    EXPECT_TRUE (dialog.findChildWithID ("connectButton")->isEnabled());
+}
+
+TEST_F (EditorTest, DeviceSelectWithoutAcceptablePortsOffersNothingToConnect)
+{
+    DeviceSelectComponent dialog ({ "Midi Through Port-0" });
+
+    EXPECT_EQ (dialog.getLastSelectedDevice(), "");
+    EXPECT_FALSE (dialog.findChildWithID ("connectButton")->isEnabled());
+}
+
+TEST_F (EditorTest, AboutPanelShowsNameVersionAndFitsItsTexts)
+{
+    AboutComponent about;
+    EXPECT_EQ (about.getWidth(), 500);
+    EXPECT_EQ (about.getHeight(), 278);
+
+    juce::StringArray texts;
+    for (auto* child : about.getChildren())
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+        {
+            texts.add (label->getText());
+
+            // Nothing clipped: the text fits its label's width at its font.
+            const auto border = label->getBorderSize();
+            EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()),
+                       (float) (label->getWidth() - border.getLeftAndRight()))
+                << label->getText();
+        }
+    }
+
+    EXPECT_TRUE (texts.contains ("v2.30  Build 2A"));
+    EXPECT_TRUE (texts.contains ("KelvoPro X/XS Tesk"));
+
+    tesk::test::writeArtefact (about.createComponentSnapshot (about.getLocalBounds()), "about.png");
+}
+} // namespace

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ContentComponent.h"
+#include "KelvoProX.h"
+
+#include "../model/WorkingTablesSnapshot.h"
+
+namespace tesk::test
+{
+    /** Every editor test starts from the core as the program starts: factory maps, MCP current,
+        the X model, no output chosen. What a test changes (maps, working tables, mode) is put back
+        when it ends, so the tests of one process do not see each other. */
+    class EditorTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            savedModes = core().getModesTree().createCopy();
+            core().setControlMode (CtMode::mackie);
+            core().setPID (94);
+            core().setCurrentOutputDevice ({});
+        }
+
+        void TearDown() override
+        {
+            auto modes = core().getModesTree();
+
+            for (int i = 0; i < savedModes.getNumChildren(); ++i)
+                modes.getChild (i).copyPropertiesAndChildrenFrom (savedModes.getChild (i), nullptr);
+
+            core().setControlMode (CtMode::mackie);
+            core().setPID (94);
+        }
+
+        static KelvoProX& core() { return *KelvoProX::getInstance(); }
+
+        static void setMode (int mode) { core().setControlMode (mode); }
+
+        /** Lets queued messages (repaints, async updates) run for a moment. */
+        static void pump (int ms = 10)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+        }
+
+    private:
+        // The core seeds the working tables when it is made, so it must exist before they are saved.
+        bool coreMade = KelvoProX::getInstance() != nullptr;
+        WorkingTablesSnapshot tables;
+        juce::ValueTree savedModes;
+    };
+
+    /** The panel's widgets, found the way a user would find them: by what they are. */
+    struct PanelWidgets
+    {
+        explicit PanelWidgets (ContentComponent& p) : panel (p) {}
+
+        template <typename Type>
+        Type& find (const juce::String& id)
+        {
+            auto* c = dynamic_cast<Type*> (panel.findChildWithID (id));
+            if (c == nullptr)
+                throw std::runtime_error (("no widget " + id).toStdString());
+            return *c;
+        }
+
+        MappableButton& control (int controlId)
+        {
+            const auto id = "control" + juce::String (controlId);
+
+            for (auto* section : { panel.findChildWithID ("mixerSection"), panel.findChildWithID ("controlSection") })
+                if (auto* button = dynamic_cast<MappableButton*> (section->findChildWithID (id)))
+                    return *button;
+
+            throw std::runtime_error (("no control " + id).toStdString());
+        }
+
+        MapComboBox& channelBox() { return find<MapComboBox> ("channelBox"); }
+        MapComboBox& msgTypeBox() { return find<MapComboBox> ("msgTypeBox"); }
+        MapComboBox& messageBox() { return find<MapComboBox> ("messageBox"); }
+        ControlModeComboBox& modeBox() { return find<ControlModeComboBox> ("modeBox"); }
+        juce::Label& messageLabel() { return find<juce::Label> ("messageLabel"); }
+
+        /** A click on a control, as the user makes it. */
+        void click (int controlId)
+        {
+            control (controlId).triggerClick();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+
+        /** Picks an item of a chooser as the user does: with a change notification. */
+        static void choose (juce::ComboBox& box, int itemId)
+        {
+            box.setSelectedId (itemId, juce::sendNotificationSync);
+        }
+
+        ContentComponent& panel;
+    };
+
+    /** Writes an image as PNG below the build folder's artefacts folder; returns the file. */
+    inline juce::File writeArtefact (const juce::Image& image, const juce::String& name)
+    {
+        juce::File folder (TESK_ARTEFACT_DIR);
+        folder.createDirectory();
+        auto file = folder.getChildFile (name);
+        file.deleteFile();
+
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        return file;
+    }
+}
