@@ -69,6 +69,7 @@ public:
     const juce::File& getFirmwareFile() const { return firmwareFile; }
     const juce::ValueTree& getFirmwares() const { return firmwares; }
     MidiInputHandler* getHandler() const { return handler.get(); }
+    UpgradeQuestions& getQuestions() const { return questions; }
 
     /** What the last catalogue fetch said (its text is not shown in the wizard). */
     const juce::Result& getLastFetchResult() const { return lastFetchResult; }

@@ -1,0 +1,40 @@
+// A developer's program that opens the firmware upgrade wizard directly, without the editor:
+//   wizard_demo [--product ID] [--manual] [--no-hub-warning]
+// With TESK_MIDI=simulated it talks to the simulated KelvoPro X.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "FirmwareUpgrade.h"
+#include "Product.h"
+
+namespace
+{
+class WizardDemoApplication final : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "Firmware Wizard Demo"; }
+    const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String&) override
+    {
+        const auto args = getCommandLineParameterArray();
+        const int productIndex = args.indexOf ("--product");
+        const int productId = productIndex >= 0 ? args[productIndex + 1].getIntValue() : (int) norvik::Product::KelvoProX;
+        const bool online = ! args.contains ("--manual");
+        const bool hubWarning = ! args.contains ("--no-hub-warning");
+
+        // The wizard runs its own modal loop; start it once the application's loop runs.
+        juce::MessageManager::callAsync ([=]
+        {
+            const int result = norvik::FirmwareUpgrade::runWizardDialogModal (productId, nullptr, hubWarning, online);
+            setApplicationReturnValue (result);
+            quit();
+        });
+    }
+
+    void shutdown() override {}
+};
+}
+
+START_JUCE_APPLICATION (WizardDemoApplication)
