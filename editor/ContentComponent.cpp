@@ -340,7 +340,7 @@ void ContentComponent::sendMapping()
 
 void ContentComponent::loadMapping()
 {
-    juce::FileChooser chooser ("Load Mapping", juce::File(), mapFilePattern, true, false, this);
+    juce::FileChooser chooser ("Load Mapping", juce::File(), mapFilePattern, true, false);
 
     if (! chooser.browseForFileToOpen())
         return;
@@ -357,7 +357,7 @@ void ContentComponent::loadMapping()
 
 void ContentComponent::saveMapping()
 {
-    juce::FileChooser chooser ("Save Mapping", juce::File(), mapFilePattern, true, false, this);
+    juce::FileChooser chooser ("Save Mapping", juce::File(), mapFilePattern, true, false);
 
     if (! chooser.browseForFileToSave (true))
         return;

@@ -1,0 +1,119 @@
+// The editor's two heaviest reactions, against one frame (16 ms): a mode switch (114 controls
+// rebound, their texts refreshed and the three attribute choosers refilled for the selected
+// control) and a full repaint of the panel into an image.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "ContentComponent.h"
+#include "KelvoProX.h"
+
+namespace
+{
+    constexpr double frameMs = 16.0;
+
+    struct Timing
+    {
+        std::vector<double> samples;
+
+        double mean() const
+        {
+            double sum = 0;
+            for (auto s : samples)
+                sum += s;
+            return sum / (double) samples.size();
+        }
+
+        double worst() const { return *std::max_element (samples.begin(), samples.end()); }
+
+        double median() const
+        {
+            auto sorted = samples;
+            std::sort (sorted.begin(), sorted.end());
+            return sorted[sorted.size() / 2];
+        }
+    };
+
+    template <typename Function>
+    Timing measure (int runs, Function&& f)
+    {
+        Timing timing;
+        for (int i = 0; i < runs; ++i)
+        {
+            const double start = juce::Time::getMillisecondCounterHiRes();
+            f (i);
+            timing.samples.push_back (juce::Time::getMillisecondCounterHiRes() - start);
+        }
+        return timing;
+    }
+
+    void report (const char* what, const Timing& t)
+    {
+        std::printf ("%-38s mean %7.3f ms  median %7.3f ms  worst %7.3f ms  mean/frame %.3f  worst/frame %.3f  (goal < 1)\n",
+                     what, t.mean(), t.median(), t.worst(), t.mean() / frameMs, t.worst() / frameMs);
+    }
+}
+
+int main()
+{
+    ::setenv ("TESK_MIDI", "simulated", 1);
+
+    // No display is needed; left unset, the framework would try ":0", which may be a virtual
+    // display a test started and stops at any moment.
+    if (std::getenv ("DISPLAY") == nullptr)
+        ::setenv ("DISPLAY", ":no-display", 1);
+
+    ::setenv ("TESK_SETTINGS_DIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tesk-bench").getFullPathName().toRawUTF8(), 1);
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    auto* core = KelvoProX::getInstance();
+    core->setSavesSettingsOnExit (false);
+
+    bool ok = true;
+    {
+        ContentComponent panel;
+
+        auto* modeBox = dynamic_cast<juce::ComboBox*> (panel.findChildWithID ("modeBox"));
+        auto* mixer = panel.findChildWithID ("mixerSection");
+        auto* knob = mixer != nullptr ? dynamic_cast<juce::Button*> (mixer->findChildWithID ("control95")) : nullptr;
+
+        if (modeBox == nullptr || knob == nullptr)
+        {
+            std::printf ("editor bench: the panel's widgets were not found\n");
+            return 1;
+        }
+
+        // A selected control, so the choosers are refilled on every switch (128 values in the Mackie modes).
+        knob->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        constexpr int warmUp = 8;
+        constexpr int runs = 200;
+
+        auto switchMode = [modeBox] (int i) { modeBox->setSelectedItemIndex (i % 4, juce::sendNotificationSync); };
+        measure (warmUp, switchMode);
+        const auto switching = measure (runs, switchMode);
+
+        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        auto repaint = [&panel, &image] (int)
+        {
+            juce::Graphics g (image);
+            panel.paintEntireComponent (g, true);
+        };
+        measure (warmUp, repaint);
+        const auto painting = measure (runs, repaint);
+
+        std::printf ("editor panel %dx%d, %d runs each after %d warm-up runs; frame %.0f ms\n",
+                     panel.getWidth(), panel.getHeight(), runs, warmUp, frameMs);
+        report ("mode switch (rebind 114, choosers)", switching);
+        report ("full repaint into an image", painting);
+
+        ok = switching.mean() < frameMs && painting.mean() < frameMs;
+    }
+
+    KelvoProX::deleteInstance();
+    return ok ? 0 : 1;
+}
