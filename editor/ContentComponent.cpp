@@ -53,7 +53,6 @@ ContentComponent::ContentComponent()
     setLookAndFeel (&lookAndFeel);
 
     tooltipWindow.setMillisecondsBeforeTipAppears (0);
-    dispXS = aboutHover = show_x2xs = false;
 
     addAndMakeVisible (mixerSection);
     addAndMakeVisible (controlSection);
@@ -108,6 +107,7 @@ ContentComponent::ContentComponent()
     xsImage = loadImage (BinaryData::KelvoProXS_png, BinaryData::KelvoProXS_pngSize);
 
     core().setPID (productIdX);
+    updatePedalButtons();
 
     // So that R works before anything inside has been clicked.
     setWantsKeyboardFocus (true);
@@ -140,6 +140,12 @@ void ContentComponent::stabilizeControls()
     if (auto* selected = findSelectedControl())
         updAttrBoxesWith (*selected);
 
+    updatePedalButtons();
+}
+
+void ContentComponent::updatePedalButtons()
+{
+    // The HUI mode gives the pedal inputs no function.
     const bool hui = currentModeId() == CtMode::proTools;
 
     for (int id : { userAId, userBId })

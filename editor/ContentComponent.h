@@ -57,6 +57,7 @@ private:
     void updLayoutComboBoxes();
     void updLayoutCommandButtons();
 
+    void updatePedalButtons();
     void connectToDevice();
     void sendMapping();
     void loadMapping();
