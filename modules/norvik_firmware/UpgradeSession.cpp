@@ -134,7 +134,9 @@ void UpgradeSession::setPartialProgress (int done, int total)
 {
     {
         const juce::ScopedLock sl (lock);
-        progress = 0.8 + (total > 0 ? (double) done / (double) total : 0.0) * 0.2;
+        // The last block's count runs past the image's end; the bar stops at its end rather
+        // than turning into the framework's "unknown progress" animation.
+        progress = juce::jlimit (0.0, 1.0, 0.8 + (total > 0 ? (double) done / (double) total : 0.0) * 0.2);
     }
 
     view.upgradeStateChanged();

@@ -7,6 +7,7 @@
 #include "FirmwareUpgrade.h"
 #include "Product.h"
 
+
 namespace
 {
 class WizardDemoApplication final : public juce::JUCEApplication
@@ -24,13 +25,10 @@ public:
         const bool online = ! args.contains ("--manual");
         const bool hubWarning = ! args.contains ("--no-hub-warning");
 
-        // The wizard runs its own modal loop; start it once the application's loop runs.
-        juce::MessageManager::callAsync ([=]
-        {
-            const int result = norvik::FirmwareUpgrade::runWizardDialogModal (productId, nullptr, hubWarning, online);
-            setApplicationReturnValue (result);
-            quit();
-        });
+        // The wizard runs modal loops of its own; the application's loop only has to end after it.
+        const int result = norvik::FirmwareUpgrade::runWizardDialogModal (productId, nullptr, hubWarning, online);
+        setApplicationReturnValue (result);
+        quit();
     }
 
     void shutdown() override {}

@@ -1,0 +1,12 @@
+# A developer's program that opens the firmware wizard on its own, and the wizard's end-to-end
+# test: the real window under Xvfb, driven with xdotool through all five steps.
+add_executable(wizard_demo ${CMAKE_CURRENT_LIST_DIR}/WizardDemo.cpp)
+target_link_libraries(wizard_demo PRIVATE norvik_firmware_ui tesk_warnings)
+set_target_properties(wizard_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME firmware_wizard_xvfb
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/wizard_e2e.py
+                 --demo $<TARGET_FILE:wizard_demo>)
+set_tests_properties(firmware_wizard_xvfb PROPERTIES TIMEOUT 300 LABELS e2e
+                     ENVIRONMENT "TESK_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts")

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""The firmware wizard's real window under Xvfb, opened by the developer program with the
+simulated KelvoPro X, driven with xdotool through all five steps with a firmware file on disk.
+A screenshot after each step is kept as an artefact."""
+
+import argparse
+import os
+import random
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import e2elib as e  # noqa: E402
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--demo", required=True)
+    args = parser.parse_args()
+    artefacts = e.artefact_folder("firmware-wizard")
+
+    with e.private_folders() as (root, env), e.virtual_display() as display:
+        image = bytes(random.Random(9).randrange(256) for _ in range(1300))
+        with open(os.path.join(root, "kelvo_pro_x_v2.bin"), "wb") as f:
+            f.write(image)
+
+        log_path = os.path.join(root, "device.log")
+        assembled_path = os.path.join(root, "assembled.bin")
+        env.update(DISPLAY=display, TESK_MIDI="simulated", TESK_SIM_LOG=log_path, TESK_SIM_FIRMWARE_OUT=assembled_path)
+        demo = subprocess.Popen([args.demo, "--manual"], cwd=root, env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def shot(name, window):
+            time.sleep(0.4)  # let the last repaint land
+            e.screenshot(display, os.path.join(artefacts, name + ".png"), window)
+
+        def press_ok(dialog):
+            # OK sits left of Cancel in the strip 10 pixels in from the bottom right corner.
+            _, _, width, height = e.window_geometry(display, dialog)
+            e.click(display, dialog, width - 160, height - 25)
+            e.wait_until(lambda: dialog not in e.find_windows(display, "."), 10, what="the dialog to close")
+
+        try:
+            warning = e.wait_for_window(display, "^Firmware Upgrader about to start$")
+            shot("0-hub-warning", warning)
+            e.key(display, warning, "Return")
+
+            wizard = e.wait_for_window(display, "^Firmware Upgrade$")
+            _, _, width, _ = e.window_geometry(display, wizard)
+            x0 = width // 2 - 240
+
+            def step_button(index):
+                e.click(display, wizard, x0 + 96 * index + 45, 102)
+
+            shot("1-wizard", wizard)
+
+            # Step 1: the device's port.
+            step_button(0)
+            chooser = e.wait_for_window(display, "^Choose Your Norvik Device$")
+            shot("2-device-chooser", chooser)
+            press_ok(chooser)
+            e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
+            shot("3-step1-connected", wizard)
+
+            # Step 2: the request; the device restarts into its loader.
+            step_button(1)
+            e.wait_until(lambda: os.path.exists(log_path) and "F0 1D 03 00 5E" in open(log_path).read(), 10,
+                         what="the upgrade request")
+            time.sleep(1.8)  # the step's own pause
+            shot("4-step2-erase", wizard)
+
+            # Step 3: the loader's port, which the chooser now lists first.
+            step_button(2)
+            chooser = e.wait_for_window(display, "^Choose Your Norvik Device$")
+            shot("5-loader-chooser", chooser)
+            press_ok(chooser)
+            shot("6-step3-activated", wizard)
+
+            # Step 4: the firmware file, typed into the file chooser.
+            step_button(3)
+            files = e.wait_for_window(display, "^Choose The Firmware File$")
+            _, _, fw, fh = e.window_geometry(display, files)
+            e.click(display, files, fw // 2, fh - 64)  # the file name field
+            e.xdotool(display, "type", "--delay", "20", os.path.join(root, "kelvo_pro_x_v2.bin"))
+            shot("7-file-chooser", files)
+            e.click(display, files, fw - 58, fh - 24)  # Open
+            e.wait_until(lambda: files not in e.find_windows(display, "."), 10, what="the file chooser to close")
+            shot("8-step4-loaded", wizard)
+
+            # Step 5: the upload, ending in the success alert.
+            step_button(4)
+            time.sleep(1.0)
+            shot("9-uploading", wizard)
+            success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
+            shot("10-success", success)
+            shot("10-success-screen", "root")
+            e.key(display, success, "Return")
+            e.wait_until(lambda: not e.find_windows(display, "^Firmware Upgrade Success$"), 10, what="the alert to close")
+            time.sleep(2.0)  # the step's closing pauses
+            shot("11-after-upgrade", wizard)
+
+            # A click on its background gives the wizard the keyboard focus back (there is no
+            # window manager to do that); Escape then closes it.
+            e.click(display, wizard, 6, 480)
+            e.key(display, wizard, "Escape")
+            e.wait_until(lambda: demo.poll() is not None, 15, what="Escape to close the wizard")
+
+        finally:
+            if demo.poll() is None:
+                demo.kill()
+                demo.wait(timeout=10)
+
+        with open(assembled_path, "rb") as f:
+            assembled = f.read()
+        e.check(assembled == image + bytes(-len(image) % 512), "the loader assembled %d bytes that differ from the file" % len(assembled))
+
+        log = e.parse_sim_log(log_path)
+        answers = [entry[3] for entry in log if entry[1] == "tx"]
+        e.check(answers == [bytes([0x9F, code, 0x7F]) for code in (0x7F, 0x00, 0x01, 0x01, 0x01, 0x02)],
+                "the loader answered %r" % answers)
+
+
+if __name__ == "__main__":
+    e.run_test(main)
