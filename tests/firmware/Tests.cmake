@@ -27,3 +27,9 @@ set_tests_properties(firmware_catalogue_https PROPERTIES TIMEOUT 400 SKIP_RETURN
 add_test(NAME firmware_tool_upgrade
          COMMAND ${Python3_EXECUTABLE} ${firmware_test_dir}/tool_upgrade_e2e.py $<TARGET_FILE:tesk>)
 set_tests_properties(firmware_tool_upgrade PROPERTIES TIMEOUT 300 LABELS e2e)
+
+# The wizard's components, built and clicked without a display.
+tesk_add_gtest(firmware_wizard_tests
+    SOURCES ${firmware_test_dir}/WizardTests.cpp
+    LIBS norvik_firmware_ui)
+target_include_directories(firmware_wizard_tests PRIVATE ${firmware_test_dir})

@@ -1,0 +1,381 @@
+// The upgrade wizard's components without a display: built, clicked and snapshotted, with the
+// steps' questions answered from a script and a simulated device of each test's own.
+
+#include "FirmwareTestSupport.h"
+
+#include "DeviceSelectComponent.h"
+#include "FirmwareSelectComponent.h"
+#include "FirmwareUpgradeComponent.h"
+#include "TestFolders.h"
+
+namespace
+{
+using namespace firmware_test;
+
+constexpr const char* loaderPort = "Norvik firmware upgrade";
+
+struct Wizard
+{
+    explicit Wizard (const juce::String& faults = {}, bool online = false)
+        : folder (tesk::test::freshFolder ("wizard")),
+          device (makeDevice (faults, "Kelvo Pro X", 94, folder.getChildFile ("assembled.bin"))),
+          wizard (std::make_unique<norvik::FirmwareUpgradeComponent> (94, online, questions, *device))
+    {
+        norvik::bTest = false;
+        norvik::UpgradeSession::Pauses pauses;
+        pauses.afterRequestMs = 400;
+        pauses.beforeActivateMs = pauses.afterUploadMs = pauses.afterSuccessMs = 10;
+        pauses.beforeUnprotectMs = pauses.afterUploadEndMs = 10;
+        pauses.noInputPassMs = 100;
+        wizard->getSession().setPauses (pauses);
+    }
+
+    ~Wizard() { norvik::bTest = false; }
+
+    juce::Button& button (const juce::String& id) const
+    {
+        auto* found = dynamic_cast<juce::Button*> (wizard->findChildWithID (id));
+        EXPECT_NE (found, nullptr) << id;
+        return *found;
+    }
+
+    /** A click as the user makes it: the step runs from the message loop. */
+    void click (int step) const
+    {
+        button ("step" + juce::String (step)).triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    }
+
+    std::vector<bool> enabled() const
+    {
+        std::vector<bool> result;
+        for (int i = 1; i <= 5; ++i)
+            result.push_back (button ("step" + juce::String (i)).isEnabled());
+        return result;
+    }
+
+    juce::File firmware (const juce::String& name, size_t size = 1100)
+    {
+        image = makeImage (size, 5);
+        return writeFile (folder, name, image);
+    }
+
+    juce::StringArray labelTexts() const
+    {
+        juce::StringArray texts;
+        for (auto* child : wizard->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                texts.add (label->getText());
+        return texts;
+    }
+
+    juce::File folder;
+    std::unique_ptr<tesk::SimulatedMidiPorts> device;
+    ScriptedQuestions questions;
+    std::unique_ptr<norvik::FirmwareUpgradeComponent> wizard;
+    juce::MemoryBlock image;
+};
+
+using Steps = std::vector<bool>;
+
+TEST (Wizard, FreshWizardTextsAndLayout)
+{
+    for (const bool online : { true, false })
+    {
+        Wizard w ({}, online);
+        EXPECT_EQ (w.wizard->getBounds(), juce::Rectangle<int> (0, 0, 514, 491));
+        EXPECT_EQ (w.enabled(), (Steps { true, false, false, false, false }));
+        EXPECT_EQ (w.wizard->getProgress(), 0.0);
+
+        const juce::StringArray buttons { "Connect", "Erase", "Activate", online ? "Select Version" : "Load File", "Upgrade" };
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ (w.button ("step" + juce::String (i + 1)).getButtonText(), buttons[i]);
+            EXPECT_EQ (w.button ("step" + juce::String (i + 1)).getBounds(), juce::Rectangle<int> (17 + 96 * i, 92, 90, 20));
+        }
+
+        const auto texts = w.labelTexts();
+        for (const auto* expected :
+             { "Upgrade Progress", "Step 1", "Step 5", "Step 1:", "Step 5:", "Note:",
+               "Please connect your Norvik device and click \"Connect\" button to create the connection.",
+               "If your connected Norvik product model name does not appear on the pull-down menu, select \"USB Audio "
+               "Device\" as the MIDI In/Out device",
+               "Click \"Erase\" button to enter into \"Firmware upgrade mode\".",
+               "Click \"Activate\" button to activate the \"Firmware upgrade mode\".",
+               "Click \"Upgrade\" to start the file upload process." })
+            EXPECT_TRUE (texts.contains (expected)) << expected;
+
+        EXPECT_TRUE (texts.contains (online ? "Click \"Select Version\", the process will automatically search for the most up "
+                                              "to date firmware for your device at our website."
+                                            : "Download the latest firmware on \"www.norviksound.com\", then click the \"Load "
+                                              "File\" button to browse the firmware file."));
+
+        EXPECT_EQ (w.button ("updateDeviceName").getBounds(), juce::Rectangle<int> (209, 446, 90, 20));
+        EXPECT_EQ (w.button ("updateDeviceName").getTooltip(), "Click here to update the displaying name of your device.");
+
+        // Nothing overlaps: each row's description ends above the next row.
+        juce::Array<juce::Rectangle<int>> rows;
+        for (auto* child : w.wizard->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getHeight() == 50)
+                rows.add (label->getBounds());
+        ASSERT_EQ (rows.size(), 6);
+        std::sort (rows.begin(), rows.end(), [] (auto a, auto b) { return a.getY() < b.getY(); });
+        for (int i = 1; i < rows.size(); ++i)
+            EXPECT_EQ (rows[i].getY(), rows[i - 1].getBottom() + 6);
+        EXPECT_EQ (rows[0], juce::Rectangle<int> (93, 130, 407, 50));
+    }
+}
+
+TEST (Wizard, AWholeUpgradeByClickingThroughTheSteps)
+{
+    Wizard w;
+    w.questions.ports = { juce::String ("Kelvo Pro X"), juce::String (loaderPort) };
+    w.questions.files = { w.firmware ("kelvo_pro_x_v7.bin") };
+
+    w.click (1);
+    EXPECT_EQ (w.wizard->getTitle(), "Firmware Upgrade: KelvoPro X");
+    EXPECT_EQ (w.enabled(), (Steps { true, true, false, false, false }));
+    EXPECT_DOUBLE_EQ (w.wizard->getProgress(), 0.2);
+
+    // The bar shows it (once its own timer has moved it there): sky blue near its start, its
+    // background near its end.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
+    const auto snapshot = w.wizard->createComponentSnapshot (w.wizard->getLocalBounds());
+    EXPECT_EQ (snapshot.getPixelAt (60, 48).getRed(), juce::Colours::skyblue.getRed());
+    EXPECT_NE (snapshot.getPixelAt (440, 48), juce::Colours::skyblue);
+
+    w.click (2);
+    EXPECT_EQ (w.enabled(), (Steps { true, true, true, false, false }));
+    EXPECT_DOUBLE_EQ (w.wizard->getProgress(), 0.4);
+
+    w.click (3);
+    EXPECT_EQ (w.enabled(), (Steps { false, true, true, true, false }));
+    EXPECT_DOUBLE_EQ (w.wizard->getProgress(), 0.6);
+
+    w.click (4);
+    EXPECT_EQ (w.enabled(), (Steps { false, false, true, true, true }));
+    EXPECT_DOUBLE_EQ (w.wizard->getProgress(), 0.8);
+
+    w.click (5);
+    ASSERT_EQ (w.questions.alerts.size(), 1u);
+    EXPECT_EQ (w.questions.alerts[0].kind, norvik::AlertKind::information);
+    EXPECT_EQ (w.questions.alerts[0].title, "Firmware Upgrade Success");
+    EXPECT_EQ (w.questions.alerts[0].text, "Your firmware has been upgraded!");
+    EXPECT_EQ (w.enabled(), (Steps { true, false, false, false, false }));
+    EXPECT_EQ (w.wizard->getProgress(), 0.0);
+
+    juce::MemoryBlock assembled;
+    w.folder.getChildFile ("assembled.bin").loadFileAsData (assembled);
+    EXPECT_EQ (assembled, padded (w.image));
+}
+
+struct FailureCase
+{
+    const char* name;
+    const char* faults;
+    std::vector<juce::String> ports;   // answers of the port choosers
+    const char* fileName;              // for step 4; empty: steps 4 and 5 are not reached
+    int lastStep;                      // the step clicked last
+    const char* alertTitle;
+    const char* alertText;
+    Steps enabledAfter;
+};
+
+void PrintTo (const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class WizardFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P (WizardFailures, ShowTheirAlertAndLeaveTheRightButtons)
+{
+    const auto& c = GetParam();
+    Wizard w (c.faults);
+    for (const auto& port : c.ports)
+        w.questions.ports.push_back (port);
+    if (juce::String (c.fileName).isNotEmpty())
+        w.questions.files = { w.firmware (c.fileName) };
+
+    for (int step = 1; step <= c.lastStep; ++step)
+        w.click (step);
+
+    ASSERT_EQ (w.questions.alerts.size(), 1u);
+    EXPECT_EQ (w.questions.alerts[0].title, juce::String (c.alertTitle));
+    EXPECT_EQ (w.questions.alerts[0].text, juce::String (c.alertText));
+    EXPECT_EQ (w.enabled(), c.enabledAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Steps, WizardFailures,
+    ::testing::Values (
+        FailureCase { "UnknownDevice", "", { "USB Audio Device" }, "", 1, "Firmware Upgrade",
+                      "This device is not able to be upgraded by this software.", { true, false, false, false, false } },
+        FailureCase { "AlreadyInUpgradeMode", "", { "Norvik FIRMWARE Upgrade 2" }, "", 1, "Firmware Upgrade",
+                      "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the "
+                      "device and try again.", { true, false, false, false, false } },
+        FailureCase { "WrongPortInStepThree", "", { "Kelvo Pro X", "Kelvo Pro X" }, "", 3, "Step 3",
+                      "Please select the unit \"Norvik firmware upgrade\"", { true, true, true, false, false } },
+        FailureCase { "DeviceNeverRestarts", "no-reboot", { "Kelvo Pro X", loaderPort }, "", 3, "Midi Device",
+                      "Could not open the selected MIDI input device: Norvik firmware upgrade", { true, true, true, false, false } },
+        FailureCase { "WrongFileName", "", { "Kelvo Pro X", loaderPort }, "kelvo_pro_xs_v7.bin", 4, "Load File",
+                      "Not the matching firmware!", { false, false, true, true, false } },
+        FailureCase { "SilentConnect", "silent-connect", { "Kelvo Pro X", loaderPort }, "kelvo_pro_x_v7.bin", 5,
+                      "Firmware Upgrade Error", "Could not connect to hardware", { true, false, false, false, false } },
+        FailureCase { "SilentErase", "silent-erase", { "Kelvo Pro X", loaderPort }, "kelvo_pro_x_v7.bin", 5,
+                      "Firmware Upgrade Error", "Could not erase existing firmware", { true, false, false, false, false } },
+        FailureCase { "SilentBlock", "silent-block=1", { "Kelvo Pro X", loaderPort }, "kelvo_pro_x_v7.bin", 5,
+                      "Firmware Upgrade Error", "Could not write new firmware", { true, false, false, false, false } },
+        FailureCase { "Unplugged", "unplug-at-block=0", { "Kelvo Pro X", loaderPort }, "kelvo_pro_x_v7.bin", 5,
+                      "Firmware Upgrade Error", "Could not write new firmware", { true, false, false, false, false } },
+        FailureCase { "SilentReset", "silent-reset", { "Kelvo Pro X", loaderPort }, "kelvo_pro_x_v7.bin", 5,
+                      "Firmware Upgrade Error",
+                      "Your firmware has been upgraded! Power off your unit and wait for 5 seconds, then turn back on for "
+                      "changes to take effect", { true, false, false, false, false } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (Wizard, UploadButtonsAreLockedWhileTheUploadRuns)
+{
+    Wizard w ("ack-delay=40");
+    w.questions.ports = { juce::String ("Kelvo Pro X"), juce::String (loaderPort) };
+    w.questions.files = { w.firmware ("kelvo_pro_x_v8.bin", 2048) };
+    for (int step = 1; step <= 4; ++step)
+        w.click (step);
+
+    // Watch the buttons from inside the upload's own message loop.
+    Steps seenDuringUpload;
+    double progressSeen = 0;
+    juce::Timer::callAfterDelay (300, [&]
+    {
+        seenDuringUpload = w.enabled();
+        progressSeen = w.wizard->getProgress();
+    });
+
+    w.click (5);
+    EXPECT_EQ (seenDuringUpload, (Steps { false, false, false, false, false }));
+    EXPECT_GT (progressSeen, 0.8);
+    EXPECT_LE (progressSeen, 1.0);
+}
+
+TEST (Wizard, TestAndManualModeKeysAndAbout)
+{
+    Wizard w ({}, true);
+
+    w.wizard->keyPressed (juce::KeyPress ('M'));
+    EXPECT_EQ (w.wizard->getTitle(), "Firmware Upgrade [M]");
+    EXPECT_EQ (w.button ("step4").getButtonText(), "Select Version");  // the texts stay
+
+    w.wizard->keyPressed (juce::KeyPress ('T'));
+    EXPECT_TRUE (norvik::bTest);
+    EXPECT_EQ (w.wizard->getTitle(), "Firmware Upgrade.");
+
+    // Test mode: an unknown device is taken for the launch product.
+    w.questions.ports = { juce::String ("Some Other Device") };
+    w.click (1);
+    EXPECT_EQ (w.wizard->getTitle(), "Firmware Upgrade: KelvoPro X");
+    EXPECT_EQ (w.enabled(), (Steps { true, true, false, false, false }));
+    EXPECT_TRUE (w.wizard->getSession().isOnlineMode());  // Connect restored the launch mode
+
+    w.wizard->keyPressed (juce::KeyPress (juce::KeyPress::F1Key));
+    ASSERT_EQ (w.questions.alerts.size(), 1u);
+    EXPECT_EQ (w.questions.alerts[0].kind, norvik::AlertKind::plain);
+    EXPECT_EQ (w.questions.alerts[0].title, "\n \nNorvik Firmware Upgrader\n\nV1.19  Build 58");
+}
+
+TEST (Wizard, ManualModeReadsTheFileChosenInStepFour)
+{
+    Wizard w ({}, true);
+    ::setenv ("TESK_FIRMWARE_SERVER", "https://127.0.0.1:9/", 1);  // unused in manual mode
+    w.questions.ports = { juce::String ("Kelvo Pro X"), juce::String (loaderPort) };
+
+    w.click (1);  // restores online mode...
+    w.wizard->keyPressed (juce::KeyPress ('M'));  // ...so manual mode is chosen again
+    w.questions.files = { w.firmware ("kelvo_pro_x_v9.bin") };
+    w.click (2);
+    w.click (3);
+    w.click (4);
+    ::unsetenv ("TESK_FIRMWARE_SERVER");
+
+    EXPECT_EQ (w.questions.fileQuestions, 1);
+    EXPECT_EQ (w.wizard->getSession().getLastFetchResult().wasOk(), true);  // nothing was fetched
+    EXPECT_EQ (w.enabled(), (Steps { false, false, true, true, true }));
+}
+
+TEST (Wizard, UpdateDeviceNameShowsHowToRefreshTheName)
+{
+    Wizard w;
+    w.button ("updateDeviceName").triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+    ASSERT_EQ (w.questions.alerts.size(), 1u);
+    EXPECT_EQ (w.questions.alerts[0].kind, norvik::AlertKind::plain);
+    EXPECT_EQ (w.questions.alerts[0].title, "");
+    EXPECT_TRUE (w.questions.alerts[0].text.startsWith ("After \"Audio MIDI Setup\" opened.\n\n1. Check \"Show MIDI Window\""));
+    EXPECT_TRUE (w.questions.alerts[0].text.endsWith ("will be refreshed!"));
+    EXPECT_TRUE (w.button ("updateDeviceName").isEnabled());
+}
+
+TEST (Wizard, ClosingTheWizardRestartsADeviceInItsLoader)
+{
+    Wizard w;
+    w.questions.ports = { juce::String ("Kelvo Pro X"), juce::String (loaderPort) };
+    w.click (1);
+    w.click (2);
+    w.click (3);
+    ASSERT_EQ (w.device->getProduct().getMode(), tesk::SimulatedProduct::Mode::loader);
+
+    w.wizard.reset();
+
+    EXPECT_TRUE (w.device->getProduct().waitForMode (tesk::SimulatedProduct::Mode::normal, 2000));
+}
+
+TEST (WizardChoosers, DeviceChooserListsInputPortsAndLaysOutItsButtons)
+{
+    auto device = makeDevice ({}, "Keyra 4S");
+    norvik::DeviceSelectComponent chooser (*device);
+
+    EXPECT_EQ (chooser.getName(), "DeviceSelectComponent");
+    EXPECT_EQ (chooser.getBounds(), juce::Rectangle<int> (0, 0, 300, 200));
+    EXPECT_EQ (chooser.getLastSelectedDevice(), "Keyra 4S");
+    EXPECT_EQ ((int) chooser.getSelectedProduct(), 112);
+    EXPECT_EQ (chooser.findChildWithID ("device")->getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
+    EXPECT_EQ (chooser.findChildWithID ("cancel")->getBounds(), juce::Rectangle<int> (190, 160, 100, 30));
+    EXPECT_EQ (chooser.findChildWithID ("ok")->getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+
+    {
+        struct NoPorts final : public tesk::MidiPortSystem
+        {
+            juce::StringArray getInputNames() override { return {}; }
+            juce::StringArray getOutputNames() override { return {}; }
+            std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return {}; }
+            std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return {}; }
+        } none;
+
+        norvik::DeviceSelectComponent empty (none);
+        EXPECT_EQ (empty.getLastSelectedDevice(), "");
+        EXPECT_TRUE (empty.getSelectedProduct().isUnknown());
+    }
+}
+
+TEST (WizardChoosers, VersionChooserShowsEachEntryAndItsAddress)
+{
+    ::setenv ("TESK_FIRMWARE_SERVER", "https://firmware.test.invalid/base/", 1);
+
+    juce::ValueTree list ("firmwares");
+    for (const auto* text : { "<f pid=\"94\" name=\"KelvoPro X\" version=\"3.0\" fw=\"a/x_3.0.bin\"/>",
+                              "<f pid=\"94\" version=\"3.1\"/>" })
+        list.appendChild (juce::ValueTree::fromXml (text), nullptr);
+
+    norvik::FirmwareSelectComponent chooser (list);
+    auto* box = dynamic_cast<juce::ComboBox*> (chooser.findChildWithID ("version"));
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getNumItems(), 2);
+    EXPECT_EQ (box->getItemText (0), "KelvoPro X v3.0");
+    EXPECT_EQ (box->getItemText (1), " v3.1");
+    EXPECT_EQ (box->getItemId (1), 2);
+    EXPECT_EQ (box->getSelectedId(), 1);
+    EXPECT_EQ (chooser.getDownloadUrl().toString (false), "https://firmware.test.invalid/base/a/x_3.0.bin");
+
+    box->setSelectedId (2);
+    EXPECT_EQ (chooser.getDownloadUrl().toString (false), "https://firmware.test.invalid/base/");  // no "fw": the base itself
+
+    ::unsetenv ("TESK_FIRMWARE_SERVER");
+}
+}
