@@ -16,6 +16,11 @@ void KelvoProXApplication::initialise (const juce::String& commandLine)
     }
 
     initializeApplication();
+
+    // One look for the panel and every dialog, alert and file chooser it opens.
+    lookAndFeel = std::make_unique<EditorLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " V" + getApplicationVersion());
 }
 
@@ -33,6 +38,8 @@ void KelvoProXApplication::initializeApplication()
 void KelvoProXApplication::shutdown()
 {
     mainWindow.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel.reset();
     KelvoProX::deleteInstance();
     singleInstance.reset();
 }

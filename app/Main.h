@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "EditorLookAndFeel.h"
 #include "SingleInstance.h"
 
 /** The application object: one running instance, the core, and the main window. */
@@ -56,5 +57,6 @@ private:
     bool handOverToRunningInstance (const juce::String& commandLine);
 
     std::unique_ptr<tesk::SingleInstance> singleInstance;
+    std::unique_ptr<EditorLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
 };

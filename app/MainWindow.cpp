@@ -47,6 +47,11 @@ bool KelvoProXApplication::MainWindow::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    // After a dialog closes no component may hold the focus, and the key lands here first;
+    // the panel's own keys (R) must work all the same.
+    if (auto* content = getContentComponent(); content != nullptr && ! content->hasKeyboardFocus (true))
+        content->keyPressed (key);
+
     return juce::Component::keyPressed (key);
 }
 

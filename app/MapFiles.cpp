@@ -61,6 +61,19 @@ namespace
         return format;
     }
 
+    /** The message type code a control's "type" reads as. Program change has no slug: the
+        editor stores it as an empty "type", so a present but empty one is program change, or a
+        saved program change would come back as a note. */
+    int messageTypeCodeOf (const juce::ValueTree& control)
+    {
+        const auto type = control.getProperty (Tags::type).toString();
+
+        if (type.isEmpty() && control.hasProperty (Tags::type))
+            return 12;
+
+        return Defa::getMstyForSel (CtType (type).getType());
+    }
+
     /** Rewrites the User Defined working table from a loaded map: the transfer reads types and
         channels from the table, so a loaded file must leave them there. */
     void rewriteUserDefinedTable (const CtMap& map)
@@ -68,7 +81,7 @@ namespace
         for (int id = 1; id <= numControls; ++id)
         {
             const auto control = map.getControlById (id);
-            const int code = Defa::getMstyForSel (CtType (control.getProperty (Tags::type).toString()).getType());
+            const int code = messageTypeCodeOf (control);
             const int channel = control.getProperty (Tags::chan, 1);
             const int value = control.getProperty (Tags::value, 0);
 

@@ -110,6 +110,8 @@ TEST_F (MapFiles, LoadingUserDefinedRewritesItsWorkingTable)
     control5.setProperty (Tags::chan, "3", nullptr);
     control5.setProperty (Tags::value, "64", nullptr);
     map.getControlById (104).setProperty (Tags::chan, 16, nullptr);
+    map.getControlById (6).setProperty (Tags::type, "", nullptr);      // how program change is stored
+    map.getControlById (7).removeProperty (Tags::type, nullptr);
     map.getState().getChildWithName (Tags::controls).removeChild (map.getControlById (20), nullptr);
 
     const auto file = folder.getChildFile ("ud.tesk");
@@ -127,6 +129,8 @@ TEST_F (MapFiles, LoadingUserDefinedRewritesItsWorkingTable)
         { 5, 11, 0xB2, 64 },     // cc on channel 3
         { 20, 9, 0x90, 0 },      // missing from the file
         { 104, 14, 0xEF, 0 },    // pitch on channel 16
+        { 6, 12, 0xC0, 5 },      // program change survives the round trip
+        { 7, 9, 0x90, 6 },       // no type at all reads as a note
         { 1, 9, 0x90, 0 },       // as saved
         { 95, 11, 0xB0, 16 },
     };
