@@ -130,6 +130,17 @@ void FirmwareUpgradeComponent::resized()
     updateDeviceNameButton.setBounds (x0 + 192, y - 20, 90, 20);
 }
 
+void FirmwareUpgradeComponent::parentHierarchyChanged()
+{
+    // The M, T and F1 keys are the wizard's own, so it takes the focus once its window is up.
+    if (isShowing())
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (this)]
+        {
+            if (safe != nullptr && safe->isShowing())
+                safe->grabKeyboardFocus();
+        });
+}
+
 bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();

@@ -30,6 +30,7 @@ public:
     void paint (juce::Graphics&) override {}
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void parentHierarchyChanged() override;
     void buttonClicked (juce::Button* button) override;
 
     void doStep1();

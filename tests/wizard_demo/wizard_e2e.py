@@ -55,6 +55,15 @@ def main():
 
             shot("1-wizard", wizard)
 
+            # T toggles test mode, shown as a dot in the title. The wizard takes the keys once it
+            # has the focus: the X focus first, then a click on its background.
+            e.xdotool(display, "windowfocus", "--sync", wizard)
+            e.click(display, wizard, 6, 480)
+            e.key(display, wizard, "t")
+            e.wait_for_window(display, "^Firmware Upgrade\\.$", timeout=5)
+            e.key(display, wizard, "t")
+            e.wait_for_window(display, "^Firmware Upgrade$", timeout=5)
+
             # Step 1: the device's port.
             step_button(0)
             chooser = e.wait_for_window(display, "^Choose Your Norvik Device$")
@@ -102,6 +111,7 @@ def main():
 
             # A click on its background gives the wizard the keyboard focus back (there is no
             # window manager to do that); Escape then closes it.
+            e.xdotool(display, "windowfocus", "--sync", wizard)
             e.click(display, wizard, 6, 480)
             e.key(display, wizard, "Escape")
             e.wait_until(lambda: demo.poll() is not None, 15, what="Escape to close the wizard")
