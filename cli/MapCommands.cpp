@@ -35,6 +35,11 @@ namespace
         return slugs.joinIntoString (", ");
     }
 
+    juce::String unknownMode (const juce::String& slug)
+    {
+        return "unknown mode " + slug.quoted() + " (one of: " + mappedSlugs() + ")";
+    }
+
     /** Parses a slug of one of the four mapped modes; -1 when it is none of them. */
     int mappedModeForSlug (const juce::String& slug)
     {
@@ -66,7 +71,7 @@ namespace
         {
             const int mode = mappedModeForSlug (arguments.get ("--mode"));
             if (mode < 0)
-                return "unknown mode " + arguments.get ("--mode").quoted() + " (one of: " + mappedSlugs() + ")";
+                return unknownMode (arguments.get ("--mode"));
             core.setControlMode (mode);
             return {};
         }
@@ -86,6 +91,18 @@ namespace
         if (model == "x")  return 94;
         if (model == "xs") return 130;
         return 0;
+    }
+
+    /** Sets the core up for a transfer: the model's product id and the map. Returns an empty
+        string or the problem. */
+    juce::String prepareTransfer (KelvoProX& core, const Arguments& arguments)
+    {
+        const int productId = productIdForModel (arguments);
+        if (productId == 0)
+            return "--model takes x or xs";
+
+        core.setPID (productId);
+        return chooseMap (core, arguments);
     }
 
     //==============================================================================
@@ -151,15 +168,11 @@ namespace
         if (! arguments.ok())
             return usageError (arguments.getError());
 
-        const int productId = productIdForModel (arguments);
-        if (productId == 0)
-            return usageError ("--model takes x or xs");
-
         CoreSession session;
-        if (const auto problem = chooseMap (*session.core, arguments); problem.isNotEmpty())
+        if (const auto problem = prepareTransfer (*session.core, arguments); problem.isNotEmpty())
             return usageError (problem);
 
-        for (const auto& step : Messages::makeTransferSequence (session.core->getCurrentMap(), productId))
+        for (const auto& step : Messages::makeTransferSequence (session.core->getCurrentMap(), session.core->getPID()))
             printLine (hexBytes (step.message));
         return exitOk;
     }
@@ -174,7 +187,7 @@ namespace
 
         const int mode = mappedModeForSlug (arguments.get ("--mode"));
         if (mode < 0)
-            return usageError ("unknown mode " + arguments.get ("--mode").quoted() + " (one of: " + mappedSlugs() + ")");
+            return usageError (unknownMode (arguments.get ("--mode")));
 
         CoreSession session;
         session.core->setControlMode (mode);
@@ -196,15 +209,10 @@ namespace
         if (! arguments.has ("--port"))
             return usageError ("send needs --port NAME (see tesk ports)");
 
-        const int productId = productIdForModel (arguments);
-        if (productId == 0)
-            return usageError ("--model takes x or xs");
-
         CoreSession session;
-        if (const auto problem = chooseMap (*session.core, arguments); problem.isNotEmpty())
+        if (const auto problem = prepareTransfer (*session.core, arguments); problem.isNotEmpty())
             return usageError (problem);
 
-        session.core->setPID (productId);
         session.core->setCurrentOutputDevice (arguments.get ("--port"));
         const auto result = session.core->sendCurrentMapping();
 

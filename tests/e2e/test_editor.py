@@ -69,11 +69,22 @@ class Editor:
         raise e.E2EFailure("the %s chooser did not take %s" % (title, path))
 
 
-def received_transfers(log):
-    """The control messages of each transfer in the log, as lists of byte strings."""
+def last_transfer(log):
+    """The messages of the last transfer in the log, as byte strings."""
     rx = [entry[3] for entry in e.parse_sim_log(log) if entry[1] == "rx"]
-    e.check(len(rx) % 262 == 0, "the log holds %d messages, not whole transfers" % len(rx))
-    return [rx[i:i + 262] for i in range(0, len(rx), 262)]
+    e.check(len(rx) >= 262 and len(rx) % 262 == 0, "the log holds %d messages, not whole transfers" % len(rx))
+    return rx[-262:]
+
+
+def send_and_read_knob_1(editor, log, shot=None):
+    """Clicks Send Data, confirms "Done!", and returns knob 1's type and value messages as sent."""
+    editor.click(SEND_BUTTON)
+    e.wait_for_window(editor.display, "^Send Mapping$", timeout=10)
+    if shot:
+        editor.shot(shot)
+    editor.dismiss_alert("Send Mapping")
+    sent = last_transfer(log)
+    return sent[KNOB_1_TYPE_MESSAGE].hex(" "), sent[KNOB_1_VALUE_MESSAGE].hex(" "), sent[32]
 
 
 def main():
@@ -107,17 +118,12 @@ def main():
             e.click(display, dialog, *DIALOG_CONNECT_BUTTON)
             e.wait_until(lambda: not e.find_windows(display, "^Select your device$"), 10, what="the dialog to close")
 
-            editor.click(SEND_BUTTON)
-            e.wait_for_window(display, "^Send Mapping$", timeout=10)
-            editor.shot("3-sent")
-            editor.dismiss_alert("Send Mapping")
-
-            sent = received_transfers(log)[-1]
-            e.check(sent[KNOB_1_TYPE_MESSAGE] == bytes([0x9F, 0x04, 0x01]),
-                    "knob 1's type message is %s" % sent[KNOB_1_TYPE_MESSAGE].hex())
-            e.check(sent[KNOB_1_VALUE_MESSAGE] == bytes([0x9F, 0x02, 0x08]),
-                    "knob 1's value message is %s" % sent[KNOB_1_VALUE_MESSAGE].hex())
-            e.check(sent[32][6] == 4, "the start message names mode %d" % sent[32][6])
+            # Pitch bend (type code 1) on channel 5: 0x41; value 40: 0x28.
+            edited = ("9f 04 01", "9f 02 08")
+            type_message, value_message, start = send_and_read_knob_1(editor, log, shot="3-sent")
+            e.check((type_message, value_message) == edited,
+                    "knob 1 was sent as %s / %s" % (type_message, value_message))
+            e.check(start[6] == 4, "the start message names mode %d" % start[6])
 
             editor.click(SAVE_BUTTON)
             editor.choose_file("Save Mapping", map_file)
@@ -130,21 +136,13 @@ def main():
             e.key(display, editor.window, "r")
             time.sleep(0.3)
             editor.shot("4-reset")
-            editor.click(SEND_BUTTON)
-            editor.dismiss_alert("Send Mapping")
-            sent = received_transfers(log)[-1]
-            e.check(sent[KNOB_1_TYPE_MESSAGE] == bytes([0x9F, 0x00, 0x02])
-                    and sent[KNOB_1_VALUE_MESSAGE] == bytes([0x9F, 0x01, 0x00]), "R did not restore knob 1")
+            e.check(send_and_read_knob_1(editor, log)[:2] == ("9f 00 02", "9f 01 00"), "R did not restore knob 1")
 
             editor.click(LOAD_BUTTON)
             editor.choose_file("Load Mapping", map_file)
             time.sleep(0.3)
             editor.shot("5-loaded")
-            editor.click(SEND_BUTTON)
-            editor.dismiss_alert("Send Mapping")
-            sent = received_transfers(log)[-1]
-            e.check(sent[KNOB_1_TYPE_MESSAGE] == bytes([0x9F, 0x04, 0x01])
-                    and sent[KNOB_1_VALUE_MESSAGE] == bytes([0x9F, 0x02, 0x08]), "loading did not bring the edit back")
+            e.check(send_and_read_knob_1(editor, log)[:2] == edited, "loading did not bring the edit back")
 
             # The firmware wizard opens after the hub warning and closes with Escape.
             editor.click(FIRMWARE_BUTTON)
