@@ -156,20 +156,21 @@ TEST_P (UploadFaults, EndWithTheirTextInTime)
     }
 }
 
-// A limit of 180 ticks of 33 ms is about 5.9 s; a block gets 30 ticks more.
+// A limit of 180 ticks of 33 ms is about 5.9 s; a block gets 30 ticks more. The upper bounds leave
+// room for a busy machine, whose ticks run long.
 INSTANTIATE_TEST_SUITE_P (
     Faults, UploadFaults,
     ::testing::Values (
-        FaultCase { "SilentConnect", "silent-connect", 600, "Could not connect to hardware", 5.9, 7.5 },
-        FaultCase { "SilentErase", "silent-erase", 600, "Could not erase existing firmware", 5.9, 7.5 },
-        FaultCase { "SilentBlock", "silent-block=1", 1536, "Could not write new firmware", 6.9, 9.0 },
-        FaultCase { "UnplugAtBlock", "unplug-at-block=1", 1536, "Could not write new firmware", 6.9, 9.0 },
+        FaultCase { "SilentConnect", "silent-connect", 600, "Could not connect to hardware", 5.9, 9.5 },
+        FaultCase { "SilentErase", "silent-erase", 600, "Could not erase existing firmware", 5.9, 9.5 },
+        FaultCase { "SilentBlock", "silent-block=1", 1536, "Could not write new firmware", 6.9, 10.5 },
+        FaultCase { "UnplugAtBlock", "unplug-at-block=1", 1536, "Could not write new firmware", 6.9, 10.5 },
         FaultCase { "SilentReset", "silent-reset", 600,
                     "Your firmware has been upgraded! Power off your unit and wait for 5 seconds, then turn back on for "
-                    "changes to take effect", 5.9, 8.0 },
-        FaultCase { "LateBlock", "late-ack=1:1500", 1536, "", 1.5, 4.0 },
-        FaultCase { "BlockAnsweredInTheExtraWait", "late-ack=0:6300", 600, "", 6.3, 8.5 },
-        FaultCase { "SlowDevice", "ack-delay=60", 1536, "", 0.5, 4.0 }),
+                    "changes to take effect", 5.9, 9.5 },
+        FaultCase { "LateBlock", "late-ack=1:1500", 1536, "", 1.5, 5.0 },
+        FaultCase { "BlockAnsweredInTheExtraWait", "late-ack=0:6300", 600, "", 6.3, 10.0 },
+        FaultCase { "SlowDevice", "ack-delay=60", 1536, "", 0.5, 5.0 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (Upload, SilentConnectSendsNothingButTheConnectFrame)

@@ -144,11 +144,13 @@ class TestServer:
             return "cannot make a private mount namespace (needs root): " + probe.stderr.strip()
         return None
 
+    def trusting(self, command):
+        """`command` wrapped so that it runs with the test authority as the only trusted one."""
+        return ["unshare", "-m", "--", "sh", "-c", 'mount --bind "$0" /etc/ssl/certs && exec "$@"',
+                self.trust, *command]
+
     def run_trusting(self, command, env, timeout):
-        """Runs `command` with the test authority as the only trusted one."""
-        wrapped = ["unshare", "-m", "--", "sh", "-c", 'mount --bind "$0" /etc/ssl/certs && exec "$@"',
-                   self.trust, *command]
-        return subprocess.run(wrapped, env=env, timeout=timeout, capture_output=True, text=True)
+        return subprocess.run(self.trusting(command), env=env, timeout=timeout, capture_output=True, text=True)
 
 
 def skip(reason):

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""The firmware wizard in its online mode under Xvfb: the catalogue comes from an HTTPS server
+on 127.0.0.1 (with a certificate authority made for the run), the version is chosen in the
+"Firmware Version" dialog, the image is downloaded, checked against its published SHA-256 and
+uploaded to the simulated KelvoPro X."""
+
+import argparse
+import hashlib
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "e2e"))
+sys.path.insert(0, os.path.join(here, "..", "firmware"))
+import e2elib as e  # noqa: E402
+import https_harness  # noqa: E402
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--demo", required=True)
+    args = parser.parse_args()
+    artefacts = e.artefact_folder("firmware-wizard-online")
+
+    served = tempfile.mkdtemp(prefix="tesk-served-")
+    server = https_harness.TestServer(served)
+    try:
+        unavailable = server.namespace_available()
+        if unavailable:
+            https_harness.skip(unavailable)
+
+        image = bytes(random.Random(12).randrange(256) for _ in range(1700))
+        os.makedirs(os.path.join(served, "catalogue", "files"))
+        with open(os.path.join(served, "catalogue", "files", "kelvo_pro_x_6.0.bin"), "wb") as f:
+            f.write(image)
+        with open(os.path.join(served, "catalogue", "firmware-special.xml"), "w") as f:
+            f.write('<firmwares><firmware pid="94" name="KelvoPro X" version="6.0" fw="files/kelvo_pro_x_6.0.bin" '
+                    'sha256="%s"/></firmwares>' % hashlib.sha256(image).hexdigest())
+
+        with e.private_folders() as (root, env), e.virtual_display() as display:
+            assembled_path = os.path.join(root, "assembled.bin")
+            env.update(DISPLAY=display, TESK_MIDI="simulated", TESK_SIM_FIRMWARE_OUT=assembled_path,
+                       TESK_FIRMWARE_SERVER=server.base + "catalogue/")
+            demo = subprocess.Popen(server.trusting([args.demo, "--no-hub-warning"]), cwd=root, env=env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+            def shot(name, window):
+                time.sleep(0.4)
+                e.screenshot(display, os.path.join(artefacts, name + ".png"), window)
+
+            def press_ok(dialog):
+                _, _, width, height = e.window_geometry(display, dialog)
+                e.click(display, dialog, width - 160, height - 25)
+                e.wait_until(lambda: dialog not in e.find_windows(display, "."), 10, what="the dialog to close")
+
+            try:
+                wizard = e.wait_for_window(display, "^Firmware Upgrade$")
+                _, _, width, _ = e.window_geometry(display, wizard)
+                x0 = width // 2 - 240
+
+                def step_button(index):
+                    e.click(display, wizard, x0 + 96 * index + 45, 102)
+
+                step_button(0)
+                press_ok(e.wait_for_window(display, "^Choose Your Norvik Device$"))
+                e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
+
+                step_button(1)
+                time.sleep(2.0)
+                step_button(2)
+                press_ok(e.wait_for_window(display, "^Choose Your Norvik Device$"))
+                time.sleep(0.5)
+                shot("1-online-step3", wizard)
+
+                step_button(3)
+                versions = e.wait_for_window(display, "^Firmware Version$", timeout=30)
+                shot("2-version-chooser", versions)
+                press_ok(versions)
+                time.sleep(1.0)
+                shot("3-online-step4", wizard)
+
+                step_button(4)
+                success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
+                shot("4-online-success", "root")
+                e.key(display, success, "Return")
+                e.wait_until(lambda: not e.find_windows(display, "^Firmware Upgrade Success$"), 10, what="the alert to close")
+                time.sleep(2.0)
+
+                e.xdotool(display, "windowfocus", "--sync", wizard)
+                e.click(display, wizard, 6, 480)
+                e.key(display, wizard, "Escape")
+                e.wait_until(lambda: demo.poll() is not None, 15, what="Escape to close the wizard")
+            finally:
+                if demo.poll() is None:
+                    demo.kill()
+                    demo.wait(timeout=10)
+
+            with open(assembled_path, "rb") as f:
+                assembled = f.read()
+            e.check(assembled == image + bytes(-len(image) % 512),
+                    "the loader assembled %d bytes that differ from the published image" % len(assembled))
+    finally:
+        server.close()
+
+
+if __name__ == "__main__":
+    e.run_test(main)
