@@ -7,6 +7,7 @@ import argparse
 import hashlib
 import os
 import random
+import shutil
 import sys
 import tempfile
 
@@ -21,6 +22,7 @@ def main():
     args = parser.parse_args()
 
     root = tempfile.mkdtemp(prefix="tesk-served-")
+    work = tempfile.mkdtemp(prefix="tesk-tool-")
     server = https_harness.TestServer(root)
     failures = []
 
@@ -53,7 +55,6 @@ def main():
         with open(os.path.join(tool, "firmware.xml"), "w") as f:
             f.write('<firmwares><firmware pid="101" name="Keyra 3" version="1.0" fw="files/keyra.bin"/></firmwares>')
 
-        work = tempfile.mkdtemp(prefix="tesk-tool-")
         tool_env = dict(os.environ, TESK_FIRMWARE_SERVER=server.base + "tool/", TESK_MIDI="simulated",
                         TESK_SIM_FIRMWARE_OUT=os.path.join(work, "assembled.bin"))
 
@@ -72,12 +73,24 @@ def main():
         if upgrade.returncode != 0 or assembled != expected or "v5.10" not in upgrade.stdout:
             failures.append("upgrade --latest: exit %d, %d bytes assembled, output %r %r"
                             % (upgrade.returncode, len(assembled), upgrade.stdout, upgrade.stderr))
+        # A version named on the command line; a version the server does not have is refused.
+        chosen = server.run_trusting([args.tesk, "upgrade", "--port", "Kelvo Pro X", "--version", "5.2"], tool_env, timeout=120)
+        with open(tool_env["TESK_SIM_FIRMWARE_OUT"], "rb") as f:
+            assembled = f.read()
+        if chosen.returncode != 0 or assembled != images["5.2"] + bytes(-len(images["5.2"]) % 512):
+            failures.append("upgrade --version 5.2: exit %d, %d bytes assembled, %r" % (chosen.returncode, len(assembled), chosen.stderr))
+
+        absent = server.run_trusting([args.tesk, "upgrade", "--port", "Kelvo Pro X", "--version", "9.9"], tool_env, timeout=120)
+        if absent.returncode == 0 or "no version \"9.9\"" not in absent.stderr or "5.10" not in absent.stderr:
+            failures.append("upgrade --version 9.9: exit %d, %r" % (absent.returncode, absent.stderr))
     finally:
         server.close()
+        shutil.rmtree(root, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
 
     for failure in failures:
         print("FAILED: " + failure)
-    print("%d passed, %d failed" % (4 - len(failures), len(failures)))
+    print("%d passed, %d failed" % (6 - len(failures), len(failures)))
     return 1 if failures else 0
 
 

@@ -4,6 +4,7 @@ loader, a file for another product, and Ctrl-C during the upload."""
 
 import os
 import random
+import shutil
 import signal
 import subprocess
 import sys
@@ -94,6 +95,7 @@ def main():
     check(rx_loader[-17:] == carriers(RESET) and len(rx_loader) < 17 + 17 + 40 * 530,
           "interrupt: the last loader frame is not a reset (%d messages)" % len(rx_loader))
 
+    shutil.rmtree(work, ignore_errors=True)
     for failure in failures:
         print("FAILED: " + failure)
     print("%d passed, %d failed" % (checks - len(failures), len(failures)))

@@ -8,6 +8,7 @@ import argparse
 import hashlib
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -105,6 +106,7 @@ def main():
                     "the loader assembled %d bytes that differ from the published image" % len(assembled))
     finally:
         server.close()
+        shutil.rmtree(served, ignore_errors=True)
 
 
 if __name__ == "__main__":
