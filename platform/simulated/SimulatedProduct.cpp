@@ -110,7 +110,7 @@ int SimulatedProduct::currentGeneration() const
 }
 
 //==============================================================================
-void SimulatedProduct::log (const char* direction, const juce::MidiMessage& message)
+void SimulatedProduct::log (double seconds, const char* direction, const juce::MidiMessage& message)
 {
     std::lock_guard<std::mutex> guard (logLock);
 
@@ -128,26 +128,29 @@ void SimulatedProduct::log (const char* direction, const juce::MidiMessage& mess
         return mode == Mode::loader ? juce::String (loaderPortName) : config.deviceName;
     };
 
-    const auto line = juce::String (secondsSinceStart(), 6) + "\t" + direction + "\t" + portName() + "\t" + bytes + "\n";
+    const auto line = juce::String (seconds, 6) + "\t" + direction + "\t" + portName() + "\t" + bytes + "\n";
     std::fputs (line.toRawUTF8(), logStream.get());
     std::fflush (logStream.get());
 }
 
 void SimulatedProduct::receiveFromHost (int portGeneration, const juce::MidiMessage& message)
 {
+    // One arrival time for the log and the surface's own pacing check, taken before any lock.
+    const double arrival = secondsSinceStart();
+
     {
         std::lock_guard<std::mutex> guard (stateLock);
         if (portGeneration != generation || (mode != Mode::normal && mode != Mode::loader))
             return;  // the port the host still holds has gone with the device
     }
 
-    log ("rx", message);
+    log (arrival, "rx", message);
 
     std::lock_guard<std::mutex> guard (stateLock);
 
     if (mode == Mode::normal)
     {
-        if (surface.receive (message, secondsSinceStart()) == SimulatedSurface::Outcome::upgradeRequested
+        if (surface.receive (message, arrival) == SimulatedSurface::Outcome::upgradeRequested
             && ! config.faults.noReboot)
             restartInto (Mode::loader);
         return;
@@ -201,7 +204,7 @@ void SimulatedProduct::sendToHost (int portGeneration, const juce::MidiMessage& 
             return;
     }
 
-    log ("tx", message);
+    log (secondsSinceStart(), "tx", message);
 
     std::lock_guard<std::recursive_mutex> guard (callbackLock);
     for (auto& [id, subscription] : subscriptions)

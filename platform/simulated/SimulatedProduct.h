@@ -86,7 +86,7 @@ private:
     void enterMode (Mode newMode);
     void restartInto (Mode target);
     void sendToHost (int generation, const juce::MidiMessage& message);
-    void log (const char* direction, const juce::MidiMessage& message);
+    void log (double seconds, const char* direction, const juce::MidiMessage& message);
     double secondsSinceStart() const;
     void writeFirmwareOut();
 

@@ -1,5 +1,7 @@
 #include "SimulatedSurface.h"
 
+#include <cmath>
+
 namespace tesk
 {
 
@@ -41,7 +43,8 @@ void SimulatedSurface::notePaced (double seconds)
 {
     if (lastPacedAt >= 0)
     {
-        const double gap = (seconds - lastPacedAt) * 1000.0;
+        // Arrival times have microsecond resolution; whole microseconds keep 2 ms exactly 2 ms.
+        const double gap = std::round ((seconds - lastPacedAt) * 1.0e6) / 1000.0;
         if (current.smallestPacedGapMs <= 0 || gap < current.smallestPacedGapMs)
             current.smallestPacedGapMs = gap;
     }

@@ -42,8 +42,9 @@ def main():
         e.check(received == wire, "the surface received another sequence than tesk wire prints")
 
         unpaced = {32, 261}  # the start and the end message
-        gaps = [(entries[i + 1][0] - entries[i][0]) * 1000.0 for i in range(261) if i not in unpaced]
-        e.check(min(gaps) >= 2.0, "a paced gap of %.3f ms is under 2 ms" % min(gaps))
+        # The log has microsecond resolution: compare whole microseconds.
+        gaps = [round((entries[i + 1][0] - entries[i][0]) * 1e6) for i in range(261) if i not in unpaced]
+        e.check(min(gaps) >= 2000, "a paced gap of %d us is under 2 ms" % min(gaps))
 
         # A file of a mode travels with that mode's number in its start message.
         run("save", "--mode", "logic", "logic.tesk")

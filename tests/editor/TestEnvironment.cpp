@@ -1,5 +1,5 @@
-// The editor tests run with the simulated product's ports and without a display, and shut the
-// core down at the end, as the application does, so that no component or map outlives the framework.
+// The editor tests run with the simulated product's ports and shut the core down at the end, as
+// the application does, so that no component or map outlives the framework.
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,6 @@ namespace
 {
     ::setenv ("TESK_MIDI", "simulated", 1);
     ::unsetenv ("TESK_SIM_DEVICE");
-
-    // With DISPLAY unset the framework falls back to ":0", which may be a virtual display that an
-    // end-to-end test started beside us and stops at any moment (a fatal X error for us). These
-    // tests need no display, so "none" has to mean none.
-    if (std::getenv ("DISPLAY") == nullptr)
-        ::setenv ("DISPLAY", ":no-display", 1);
-
     return true;
 }();
 

@@ -12,16 +12,6 @@ namespace
 {
 using namespace firmware_test;
 
-// With no DISPLAY the framework tries display :0, which may be the virtual display of an
-// end-to-end test running at the same time (and vanishing under these tests). They need no
-// display at all, so they ask for one that is never there.
-[[maybe_unused]] const bool displayless = []
-{
-    if (std::getenv ("DISPLAY") == nullptr)
-        ::setenv ("DISPLAY", ":4095", 1);
-    return true;
-}();
-
 constexpr const char* loaderPort = "Norvik firmware upgrade";
 
 struct Wizard
