@@ -227,9 +227,7 @@ TEST_F (CatalogueServer, ADownloadedImageIsCheckedLoadedAndUploaded)
     EXPECT_TRUE (flow.questions.alerts.empty());
 
     ASSERT_TRUE (flow.session->doStep5().wasOk());
-    juce::MemoryBlock assembled;
-    flow.folder.getChildFile ("assembled.bin").loadFileAsData (assembled);
-    EXPECT_EQ (assembled, padded (image));
+    EXPECT_EQ (assembledIn (flow.folder), padded (image));
 }
 
 TEST_F (CatalogueServer, DownloadsThatMustNotBeLoaded)

@@ -143,6 +143,14 @@ inline juce::MemoryBlock padded (const juce::MemoryBlock& image)
     return result;
 }
 
+/** What a simulated loader wrote to its firmware-out file in a test's folder. */
+inline juce::MemoryBlock assembledIn (const juce::File& folder)
+{
+    juce::MemoryBlock bytes;
+    folder.getChildFile ("assembled.bin").loadFileAsData (bytes);
+    return bytes;
+}
+
 inline double secondsSince (double startMs) { return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0; }
 
 } // namespace firmware_test

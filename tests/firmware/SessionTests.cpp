@@ -55,12 +55,7 @@ struct Flow
         return result;
     }
 
-    juce::MemoryBlock assembled() const
-    {
-        juce::MemoryBlock bytes;
-        folder.getChildFile ("assembled.bin").loadFileAsData (bytes);
-        return bytes;
-    }
+    juce::MemoryBlock assembled() const { return assembledIn (folder); }
 
     juce::File folder;
     std::unique_ptr<tesk::SimulatedMidiPorts> device;

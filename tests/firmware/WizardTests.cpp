@@ -164,9 +164,7 @@ TEST (Wizard, AWholeUpgradeByClickingThroughTheSteps)
     EXPECT_EQ (w.enabled(), (Steps { true, false, false, false, false }));
     EXPECT_EQ (w.wizard->getProgress(), 0.0);
 
-    juce::MemoryBlock assembled;
-    w.folder.getChildFile ("assembled.bin").loadFileAsData (assembled);
-    EXPECT_EQ (assembled, padded (w.image));
+    EXPECT_EQ (assembledIn (w.folder), padded (w.image));
 }
 
 struct FailureCase
