@@ -27,6 +27,18 @@ def main():
             e.check((width, height) == (1010, 670), "window is %dx%d, expected 1010x670" % (width, height))
             e.screenshot(display, os.path.join(e.artefact_folder("app"), "start.png"))
 
+            # Linux has no application menu: the About item is offered on a right click in the
+            # window's background (here beside the logos), and opens its dialog; Escape closes it.
+            e.xdotool(display, "mousemove", "--window", window, 150, 40)
+            e.xdotool(display, "click", "3")
+            menu = e.wait_for_window(display, "^menu$", timeout=10)
+            time.sleep(0.5)  # a menu ignores clicks in its first moments, as stray ones from opening it
+            e.click(display, menu, 20, 10)
+            about = e.wait_for_window(display, r"^About Kelvo Pro X/XS$", timeout=10)
+            e.key(display, about, "Escape")
+            e.wait_until(lambda: not e.find_windows(display, r"^About Kelvo Pro X/XS$"), 10,
+                         what="the About dialog to close")
+
             # Give the keyboard focus elsewhere, so the hand-over has something to show.
             e.xdotool(display, "windowfocus", "--sync", "0", check_status=False)
 
