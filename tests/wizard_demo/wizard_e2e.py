@@ -12,6 +12,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import e2elib as e  # noqa: E402
+import wizardlib as w  # noqa: E402
 
 
 def main():
@@ -104,26 +105,16 @@ def main():
             success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
             shot("10-success", success)
             shot("10-success-screen", "root")
-            e.key(display, success, "Return")
-            e.wait_until(lambda: not e.find_windows(display, "^Firmware Upgrade Success$"), 10, what="the alert to close")
-            time.sleep(2.0)  # the step's closing pauses
+            w.confirm_success(display, success)
             shot("11-after-upgrade", wizard)
-
-            # A click on its background gives the wizard the keyboard focus back (there is no
-            # window manager to do that); Escape then closes it.
-            e.xdotool(display, "windowfocus", "--sync", wizard)
-            e.click(display, wizard, 6, 480)
-            e.key(display, wizard, "Escape")
-            e.wait_until(lambda: demo.poll() is not None, 15, what="Escape to close the wizard")
+            w.escape_wizard(display, wizard, demo)
 
         finally:
             if demo.poll() is None:
                 demo.kill()
                 demo.wait(timeout=10)
 
-        with open(assembled_path, "rb") as f:
-            assembled = f.read()
-        e.check(assembled == image + bytes(-len(image) % 512), "the loader assembled %d bytes that differ from the file" % len(assembled))
+        w.check_assembled(assembled_path, image, "the file")
 
         log = e.parse_sim_log(log_path)
         answers = [entry[3] for entry in log if entry[1] == "tx"]

@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.join(here, "..", "e2e"))
 sys.path.insert(0, os.path.join(here, "..", "firmware"))
 import e2elib as e  # noqa: E402
 import https_harness  # noqa: E402
+import wizardlib as w  # noqa: E402
 
 
 def main():
@@ -87,23 +88,14 @@ def main():
                 step_button(4)
                 success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
                 shot("4-online-success", "root")
-                e.key(display, success, "Return")
-                e.wait_until(lambda: not e.find_windows(display, "^Firmware Upgrade Success$"), 10, what="the alert to close")
-                time.sleep(2.0)
-
-                e.xdotool(display, "windowfocus", "--sync", wizard)
-                e.click(display, wizard, 6, 480)
-                e.key(display, wizard, "Escape")
-                e.wait_until(lambda: demo.poll() is not None, 15, what="Escape to close the wizard")
+                w.confirm_success(display, success)
+                w.escape_wizard(display, wizard, demo)
             finally:
                 if demo.poll() is None:
                     demo.kill()
                     demo.wait(timeout=10)
 
-            with open(assembled_path, "rb") as f:
-                assembled = f.read()
-            e.check(assembled == image + bytes(-len(image) % 512),
-                    "the loader assembled %d bytes that differ from the published image" % len(assembled))
+            w.check_assembled(assembled_path, image, "the published image")
     finally:
         server.close()
         shutil.rmtree(served, ignore_errors=True)
