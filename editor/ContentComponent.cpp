@@ -4,15 +4,10 @@
 #include "Arrays.h"
 #include "BinaryData.h"
 #include "DeviceSelectComponent.h"
+#include "FirmwareUpgrade.h"
 #include "KelvoProX.h"
 #include "Names.h"
 
-#if defined (TESK_WITH_FIRMWARE_WIZARD) && __has_include("FirmwareUpgrade.h")
- #include "FirmwareUpgrade.h"
- #define TESK_FIRMWARE_WIZARD_AVAILABLE 1
-#else
- #define TESK_FIRMWARE_WIZARD_AVAILABLE 0
-#endif
 
 namespace
 {
@@ -390,14 +385,7 @@ void ContentComponent::saveMapping()
 
 void ContentComponent::doFirmwareUpgrade()
 {
-    const int productId = dispXS ? productIdXS : productIdX;
-
-   #if TESK_FIRMWARE_WIZARD_AVAILABLE
-    norvik::FirmwareUpgrade::runWizardDialogModal (productId, this, true, true);
-   #else
-    juce::ignoreUnused (productId);
-    showAlert ("Firmware Upgrade", "This build of the program has no firmware upgrade wizard.");
-   #endif
+    norvik::FirmwareUpgrade::runWizardDialogModal (dispXS ? productIdXS : productIdX, this, true, true);
 }
 
 //==============================================================================

@@ -50,14 +50,10 @@ def main():
             demo = subprocess.Popen(server.trusting([args.demo, "--no-hub-warning"]), cwd=root, env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-            def shot(name, window):
-                time.sleep(0.4)
-                e.screenshot(display, os.path.join(artefacts, name + ".png"), window)
+            shot = w.screenshots(display, artefacts)
 
             def press_ok(dialog):
-                _, _, width, height = e.window_geometry(display, dialog)
-                e.click(display, dialog, width - 160, height - 25)
-                e.wait_until(lambda: dialog not in e.find_windows(display, "."), 10, what="the dialog to close")
+                w.press_ok(display, dialog)
 
             try:
                 wizard = e.wait_for_window(display, "^Firmware Upgrade$")

@@ -1,9 +1,25 @@
 """Steps both wizard end-to-end runs share: closing the success alert and the wizard, and
 checking what the simulated loader assembled."""
 
+import os
 import time
 
 import e2elib as e
+
+
+def screenshots(display, folder):
+    """A function that saves a screenshot of a window under a name, once its repaint has landed."""
+    def shot(name, window):
+        time.sleep(0.4)
+        e.screenshot(display, os.path.join(folder, name + ".png"), window)
+    return shot
+
+
+def press_ok(display, dialog):
+    """Clicks OK (left of Cancel, in the strip 10 pixels in from the bottom right) and waits the dialog out."""
+    _, _, width, height = e.window_geometry(display, dialog)
+    e.click(display, dialog, width - 160, height - 25)
+    e.wait_until(lambda: dialog not in e.find_windows(display, "."), 10, what="the dialog to close")
 
 
 def confirm_success(display, success):
