@@ -66,6 +66,7 @@ const juce::String& KelvoProX::getCurrentOutputDevice() const { return pimpl->ou
 CtMap KelvoProX::getCurrentMap() const { return CtMap (pimpl->currentMapTree); }
 juce::ValueTree KelvoProX::getModesTree() const { return pimpl->modesTree; }
 juce::Result KelvoProX::openFile (const juce::File& file) { return pimpl->openFile (file); }
+juce::Result KelvoProX::openMapData (const void* data, size_t numBytes) { return pimpl->openMapData (data, numBytes); }
 juce::Result KelvoProX::saveCurrentMapping (const juce::File& file) { return pimpl->saveCurrentMapping (file); }
 juce::Result KelvoProX::sendCurrentMapping() { return pimpl->sendCurrentMapping(); }
 

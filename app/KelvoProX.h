@@ -42,6 +42,9 @@ public:
     /** Loads a map file in place of the stored map of the mode it names, and makes that mode current. */
     juce::Result openFile (const juce::File& file);
 
+    /** The same for a map file's contents already in memory. */
+    juce::Result openMapData (const void* data, size_t numBytes);
+
     /** Writes the current map to a file, replacing it only once the whole file is written. */
     juce::Result saveCurrentMapping (const juce::File& file);
 

@@ -18,6 +18,7 @@ public:
     static juce::ValueTree createDefaultMapFor (CtMode mode);
 
     juce::Result openFile (const juce::File& file);
+    juce::Result openMapData (const void* data, size_t numBytes);
     juce::Result saveCurrentMapping (const juce::File& file);
 
     norvik::PID_S productId = 94;

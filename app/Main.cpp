@@ -1,8 +1,13 @@
 #include "Main.h"
 
+#include "DisplayCheck.h"
+#include "OutsideText.h"
+
 #include "KelvoProX.h"
 #include "MidiPorts.h"
 #include "ProjectInfo.h"
+
+#include <iostream>
 
 const juce::String KelvoProXApplication::getApplicationName() { return ProjectInfo::applicationName; }
 const juce::String KelvoProXApplication::getApplicationVersion() { return ProjectInfo::versionString; }
@@ -64,4 +69,22 @@ bool KelvoProXApplication::handOverToRunningInstance (const juce::String& comman
     });
 }
 
-START_JUCE_APPLICATION (KelvoProXApplication)
+JUCE_CREATE_APPLICATION_DEFINE (KelvoProXApplication)
+
+// The framework's entry point, with two checks in front of it: its reader of the command line
+// trusts that the arguments are UTF-8, and without a display its window code crashes rather than
+// saying what is missing.
+extern "C" int main (int argc, char* argv[])
+{
+    for (const auto& check : { tesk::OutsideText::checkProcessInput (argc, argv), checkGraphicalDisplay() })
+    {
+        if (check.failed())
+        {
+            std::cerr << ProjectInfo::projectName << ": " << check.getErrorMessage() << std::endl;
+            return 1;
+        }
+    }
+
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+}

@@ -1,55 +1,27 @@
 #include "KelvoProXImpl.h"
 
 #include "Arrays.h"
+#include "OutsideText.h"
+#include "SafeXml.h"
 
 namespace
 {
-    // A map file is about 15 kB and three levels deep; anything far larger or deeper is not one.
-    // The depth limit keeps the recursive XML reader off the end of the stack.
-    constexpr juce::int64 largestMapFile = 4 * 1024 * 1024;
-    constexpr int deepestMapFile = 64;
+    // A map file is about 15 kB, three levels deep and 116 elements long; anything far larger is
+    // not one.
+    constexpr size_t largestMapFile = 4 * 1024 * 1024;
 
-    bool nestsDeeperThan (const juce::String& text, int limit)
+    tesk::SafeXml::Limits mapFileLimits()
     {
-        int depth = 0;
-        bool inTag = false;
-        juce::juce_wchar quote = 0;
-        juce::juce_wchar previous = 0;
+        tesk::SafeXml::Limits limits;
+        limits.maxDepth = 16;
+        limits.maxElements = 10000;
+        limits.maxAttributesPerElement = 64;
+        return limits;
+    }
 
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); previous = *p, ++p)
-        {
-            const auto c = *p;
-
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (inTag)
-            {
-                if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                {
-                    inTag = false;
-                    if (previous == '/')
-                        --depth;
-                }
-            }
-            else if (c == '<')
-            {
-                const auto next = *(p + 1);
-                if (next == '/')
-                    --depth;
-                else if (next != '?' && next != '!')
-                {
-                    inTag = true;
-                    if (++depth > limit)
-                        return true;
-                }
-            }
-        }
-        return false;
+    juce::Result cannotLoad (const juce::String& why)
+    {
+        return juce::Result::fail ("Could not load mapping data (" + why + ")");
     }
 
     juce::XmlElement::TextFormat mapFileFormat()
@@ -87,7 +59,8 @@ namespace
 
             auto* record = Defa::ud[cid2aid (id)];
             record[0] = (juce::uint8) code;
-            record[1] = (juce::uint8) (((code * 16) | (channel - 1)) & 0xFF);
+            // Unsigned, so that no channel number a file can hold overflows on the way to the byte.
+            record[1] = (juce::uint8) (((unsigned) code * 16u | ((unsigned) channel - 1u)) & 0xFFu);
             record[2] = (juce::uint8) (value & 0xFF);
         }
     }
@@ -110,22 +83,26 @@ juce::Result KelvoProX::Impl::saveCurrentMapping (const juce::File& file)
 
 juce::Result KelvoProX::Impl::openFile (const juce::File& file)
 {
-    const auto failure = juce::Result::fail ("Could not load mapping data");
+    if (! file.existsAsFile())
+        return cannotLoad ("there is no file " + file.getFullPathName());
 
-    if (! file.existsAsFile() || file.getSize() > largestMapFile)
-        return failure;
+    const auto contents = tesk::OutsideText::readFile (file, largestMapFile);
 
-    const auto text = file.loadFileAsString();
-    if (nestsDeeperThan (text, deepestMapFile))
-        return failure;
+    if (! contents.opened)
+        return cannotLoad ("the file cannot be read");
 
-    const auto xml = juce::XmlDocument::parse (text);
-    if (xml == nullptr)
-        return failure;
+    if (contents.tooLarge)
+        return cannotLoad ("the file is larger than 4 MB, far larger than any map");
 
-    const auto loaded = juce::ValueTree::fromXml (*xml);
-    if (! loaded.isValid())
-        return failure;
+    return openMapData (contents.bytes.getData(), contents.bytes.getSize());
+}
+
+juce::Result KelvoProX::Impl::openMapData (const void* data, size_t numBytes)
+{
+    juce::ValueTree loaded;
+
+    if (const auto read = tesk::SafeXml::readTree (data, numBytes, mapFileLimits(), loaded); read.failed())
+        return cannotLoad ("not a map file: " + read.getErrorMessage());
 
     const CtMap map (loaded);
     const auto mode = map.getCtMode();

@@ -5,7 +5,7 @@
 #include "MidiPorts.h"
 #include "PreciseSleep.h"
 
-#include <set>
+#include <map>
 
 namespace Messages
 {
@@ -69,14 +69,18 @@ std::vector<TransferMessage> makeTransferSequence (const CtMap& map, int product
     juce::Array<juce::ValueTree> lists[5];
     map.getControls (lists[0], lists[1], lists[2], lists[3], lists[4]);
 
-    // Only controls the surface has a slot for, each once.
-    std::set<int> seen;
+    // Only controls the surface has a slot for, each once: where a file repeats an id, its
+    // first occurrence counts, as everywhere else a control is looked up by id.
+    std::map<int, juce::ValueTree> firstOccurrence;
+    for (const auto& control : map.getState().getChildWithName (Tags::controls))
+        firstOccurrence.emplace (Defa::getCid (control), control);
+
     for (auto& list : lists)
     {
-        list.removeIf ([&seen] (const juce::ValueTree& control)
+        list.removeIf ([&firstOccurrence] (const juce::ValueTree& control)
         {
             const int id = Defa::getCid (control);
-            return mappCid2Ind (id) < 0 || ! seen.insert (id).second;
+            return mappCid2Ind (id) < 0 || firstOccurrence[id] != control;
         });
     }
 

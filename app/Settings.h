@@ -16,4 +16,13 @@ public:
 
     /** The storage options in use (the folder redirect applied). */
     static juce::PropertiesFile::Options storageOptions();
+
+    /** Settings files that could not be read and were moved aside, with ".bad" added to their
+        names, before the framework opened them. */
+    const juce::Array<juce::File>& getFilesSetAside() const { return setAside; }
+
+private:
+    void setAsideUnreadableFiles();
+
+    juce::Array<juce::File> setAside;
 };

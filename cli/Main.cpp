@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "OutsideText.h"
 
 namespace
 {
@@ -28,9 +29,15 @@ namespace
 
 int main (int argc, char** argv)
 {
+    if (const auto input = tesk::OutsideText::checkProcessInput (argc, argv); input.failed())
+    {
+        std::cerr << "tesk: " << input.getErrorMessage() << std::endl;
+        return tesk::cli::exitUsage;
+    }
+
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
-        args.add (juce::CharPointer_UTF8 (argv[i]));
+        args.add (*tesk::OutsideText::fromCString (argv[i], tesk::OutsideText::longestProcessString));
 
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help")
     {

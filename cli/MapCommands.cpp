@@ -1,6 +1,7 @@
 // Map commands of the tesk tool: list ports, show a map file, print or send the wire sequence,
 // and write a factory map as a file. They work through the same core as the editor.
 #include <iostream>
+#include <set>
 
 #include "Arrays.h"
 #include "Commands.h"
@@ -143,9 +144,21 @@ namespace
                    + juce::String ("type").paddedRight (' ', 7) + juce::String ("chan").paddedRight (' ', 6)
                    + juce::String ("value").paddedRight (' ', 7) + "name");
 
+        // A repeated id shows once, as its first occurrence: that is the one the editor, the
+        // working table and the transfer use.
+        std::set<int> shown;
+        juce::StringArray repeated;
+
         for (const auto& control : map.getState().getChildWithName (Tags::controls))
         {
             const int id = Defa::getCid (control);
+
+            if (! shown.insert (id).second)
+            {
+                repeated.addIfNotAlreadyThere (juce::String (id));
+                continue;
+            }
+
             const int kind = CtKind (control.getProperty (Tags::kind).toString());
             const int value = control.getProperty (Tags::value, 0);
             const auto type = control.getProperty (Tags::type).toString();
@@ -159,6 +172,11 @@ namespace
                        + control.getProperty (Tags::chan).toString().paddedRight (' ', 6)
                        + juce::String (value).paddedRight (' ', 7) + name.trim());
         }
+
+        if (! repeated.isEmpty())
+            std::cerr << "tesk: the file repeats control ids " << repeated.joinIntoString (", ")
+                      << "; only the first control with each id is used" << std::endl;
+
         return exitOk;
     }
 

@@ -207,5 +207,9 @@ juce::ValueTree CtMap::getControlById (int id) const
 
 int ControlSorter::compareElements (const juce::ValueTree& a, const juce::ValueTree& b) const
 {
-    return static_cast<int> (a.getProperty (Tags::id)) - static_cast<int> (b.getProperty (Tags::id));
+    // Compared, not subtracted: ids from a file can be any int, and a difference that
+    // overflows would make the order inconsistent and the sort run off its array.
+    const int idA = a.getProperty (Tags::id);
+    const int idB = b.getProperty (Tags::id);
+    return idA < idB ? -1 : (idB < idA ? 1 : 0);
 }

@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "OutsideText.h"
+
 #if JUCE_LINUX || JUCE_BSD
  #include <fcntl.h>
  #include <poll.h>
@@ -28,7 +30,7 @@ namespace
                    && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
         };
 
-        const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+        const auto runtime = tesk::OutsideText::environmentVariable ("XDG_RUNTIME_DIR", {});
         if (runtime.startsWithChar ('/') && isPrivate (runtime))
             return runtime;
 
@@ -145,7 +147,8 @@ struct SingleInstance::Listener
             const char ack = 1;
             [[maybe_unused]] auto ignored = ::write (client, &ack, 1);
 
-            const auto commandLine = received.toString();
+            // The running window still comes to the front; a command line that is not text is dropped.
+            const auto commandLine = OutsideText::fromUtf8 (received).value_or (juce::String());
             juce::MessageManager::callAsync ([callback = onCommandLine, commandLine] { callback (commandLine); });
         }
 

@@ -1,6 +1,7 @@
 #include "MidiPorts.h"
 
 #include "SimulatedMidiPorts.h"
+#include "OutsideText.h"
 
 namespace tesk
 {
@@ -80,7 +81,7 @@ std::unique_ptr<MidiOutputPort> MidiPortSystem::openOutputNamed (const juce::Str
 
 bool MidiPortSystem::simulatedRequested()
 {
-    return juce::SystemStats::getEnvironmentVariable ("TESK_MIDI", {}).trim() == "simulated";
+    return tesk::OutsideText::environmentVariable ("TESK_MIDI", {}).trim() == "simulated";
 }
 
 namespace

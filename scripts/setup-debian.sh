@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
+  clang-14 libclang-rt-14-dev llvm-14 libexpat1-dev
   juce-modules-source juce-tools
   libcurl4-gnutls-dev libasound2-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev

@@ -1,6 +1,8 @@
 #include "Network.h"
 #include "Product.h"
 
+#include "SafeXml.h"
+
 namespace norvik
 {
 namespace
@@ -11,6 +13,37 @@ namespace
         return (productId == Product::KelvoProX || productId == Product::KelvoProXS) ? "firmware-special.xml"
                                                                                      : "firmware.xml";
     }
+
+    tesk::SafeXml::Limits catalogueShape()
+    {
+        // A catalogue is a root with one element per firmware file: two levels, a few hundred
+        // entries at most.
+        tesk::SafeXml::Limits limits;
+        limits.maxDepth = 8;
+        limits.maxElements = 20000;
+        limits.maxAttributesPerElement = 64;
+        return limits;
+    }
+}
+
+juce::Result Product::parseCatalogue (const void* data, size_t numBytes, int productId, juce::ValueTree& firmwares)
+{
+    firmwares = juce::ValueTree ("firmwares");
+
+    juce::ValueTree tree;
+    if (tesk::SafeXml::readTree (data, numBytes, catalogueShape(), tree).failed())
+        return juce::Result::fail ("Could not read server response");
+
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if ((int) tree.getChild (i).getProperty ("pid") != productId)
+            tree.removeChild (i, nullptr);
+
+    firmwares = tree;
+
+    if (firmwares.getNumChildren() == 0)
+        return juce::Result::fail ("No firmware matches in the server, please try again manually!");
+
+    return juce::Result::ok();
 }
 
 juce::Result Product::fetchAvailableFirmwares (int productId, juce::ValueTree& firmwares)
@@ -30,34 +63,17 @@ juce::Result Product::fetchAvailableFirmwares (int productId, juce::ValueTree& f
     if (! Network::canConnectToWebsite (juce::URL (address)))
         return juce::Result::fail ("The firmware server is currently unavailable.");
 
-    auto response = Network::get (address, Network::transferTimeoutMs);
+    Network::Request request;
+    request.limits = Network::catalogueLimits();
+    const auto reply = Network::getWhileDispatching (address, request);
 
-    if (response.stream == nullptr || response.statusCode < 200 || response.statusCode > 299)
+    if (! reply.completed())
+        return juce::Result::fail ("Error connecting to server: " + reply.problem);
+
+    if (reply.statusCode < 200 || reply.statusCode > 299)
         return juce::Result::fail ("Error connecting to server");
 
-    const auto text = response.stream->readEntireStreamAsString();
-
-    if (response.stream->isError())
-        return juce::Result::fail ("Error connecting to server");
-
-    const auto document = juce::parseXML (text);
-    if (document == nullptr)
-        return juce::Result::fail ("Could not read server response");
-
-    auto tree = juce::ValueTree::fromXml (*document);
-    if (! tree.isValid())
-        return juce::Result::fail ("Could not read server response");
-
-    for (int i = tree.getNumChildren(); --i >= 0;)
-        if ((int) tree.getChild (i).getProperty ("pid") != productId)
-            tree.removeChild (i, nullptr);
-
-    firmwares = tree;
-
-    if (firmwares.getNumChildren() == 0)
-        return juce::Result::fail ("No firmware matches in the server, please try again manually!");
-
-    return juce::Result::ok();
+    return parseCatalogue (reply.body.getData(), reply.body.getSize(), productId, firmwares);
 }
 
 } // namespace norvik

@@ -1,5 +1,15 @@
 #include "Network.h"
 
+#include "OutsideText.h"
+
+#include <juce_events/juce_events.h>
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <mutex>
+#include <thread>
+
 #ifndef TESK_FIRMWARE_SERVER_BASE
  #define TESK_FIRMWARE_SERVER_BASE "https://firmware.norviksound.com/"
 #endif
@@ -38,7 +48,7 @@ namespace
 
 juce::String Network::getServerBase()
 {
-    auto base = juce::SystemStats::getEnvironmentVariable ("TESK_FIRMWARE_SERVER", {}).trim();
+    auto base = tesk::OutsideText::environmentVariable ("TESK_FIRMWARE_SERVER", {}).trim();
 
     if (base.isEmpty())
         base = TESK_FIRMWARE_SERVER_BASE;
@@ -114,45 +124,328 @@ juce::String Network::resolveLocation (const juce::String& base, const juce::Str
     return origin + path + target;
 }
 
-Network::Response Network::get (const juce::String& url, int timeoutMs)
+//==============================================================================
+namespace
 {
-    Response response;
+    double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+    constexpr size_t largestAnswerHead = 64 * 1024;
+
+    /** One request to one address, driven by libcurl's callbacks. */
+    struct Transfer
+    {
+        Transfer (const Network::Request& r, double deadline) : request (r), deadlineAtMs (deadline) {}
+
+        const Network::Request& request;
+        const double deadlineAtMs;
+        double lastActivityMs = nowMs();
+
+        juce::MemoryBlock head;          // the header lines of the latest answer
+        int status = 0;
+        bool headComplete = false;
+        bool stoppedOnPurpose = false;   // a redirect's or a probe's body is not wanted
+        Network::Failure stopReason = Network::Failure::none;
+        juce::int64 received = 0;
+        juce::MemoryBlock body;
+
+        bool wantsNoBody() const { return request.headOnly || isRedirect (status); }
+
+        size_t onHeader (const char* data, size_t length)
+        {
+            lastActivityMs = nowMs();
+
+            if (length >= 5 && std::memcmp (data, "HTTP/", 5) == 0)
+            {
+                // A new answer (after a 100 Continue, say): its head replaces the last one.
+                head.reset();
+                headComplete = false;
+                status = parseStatus (data, length);
+            }
+
+            if (head.getSize() + length > largestAnswerHead)
+            {
+                stopReason = Network::Failure::tooLarge;
+                return 0;
+            }
+
+            head.append (data, length);
+
+            const bool blankLine = (length == 2 && data[0] == '\r' && data[1] == '\n') || (length == 1 && data[0] == '\n');
+            if (blankLine && status >= 200)
+            {
+                headComplete = true;
+
+                if (wantsNoBody())
+                {
+                    stoppedOnPurpose = true;
+                    return 0;
+                }
+            }
+
+            return length;
+        }
+
+        static int parseStatus (const char* data, size_t length)
+        {
+            // "HTTP/1.1 302 Found": the three digits after the first space.
+            size_t i = 0;
+            while (i < length && data[i] != ' ')
+                ++i;
+
+            int code = 0;
+            for (size_t j = i + 1; j < i + 4 && j < length; ++j)
+            {
+                if (data[j] < '0' || data[j] > '9')
+                    return 0;
+                code = code * 10 + (data[j] - '0');
+            }
+            return code;
+        }
+
+        size_t onBody (const char* data, size_t length)
+        {
+            lastActivityMs = nowMs();
+
+            if (wantsNoBody())
+            {
+                stoppedOnPurpose = true;
+                return 0;
+            }
+
+            received += (juce::int64) length;
+            if (received > request.limits.maxBodyBytes)
+            {
+                stopReason = Network::Failure::tooLarge;
+                return 0;
+            }
+
+            if (request.sink)
+            {
+                if (! request.sink (data, length))
+                {
+                    stopReason = Network::Failure::sinkFailed;
+                    return 0;
+                }
+                return length;
+            }
+
+            body.append (data, length);
+            return length;
+        }
+
+        int onProgress()
+        {
+            const auto now = nowMs();
+
+            if (request.cancel != nullptr && request.cancel->load())
+                stopReason = Network::Failure::cancelled;
+            else if (now >= deadlineAtMs)
+                stopReason = Network::Failure::tooSlow;
+            else if (now - lastActivityMs >= request.limits.stallMs)
+                stopReason = Network::Failure::stalled;
+
+            return stopReason == Network::Failure::none ? 0 : 1;
+        }
+
+        /** The value of a header of the latest answer; empty when absent or not text. */
+        juce::String headerValue (const juce::String& name) const
+        {
+            const auto text = tesk::OutsideText::fromUtf8 (head).value_or (juce::String());
+
+            for (const auto& line : juce::StringArray::fromLines (text))
+                if (line.upToFirstOccurrenceOf (":", false, false).trim().equalsIgnoreCase (name))
+                    return line.fromFirstOccurrenceOf (":", false, false).trim();
+
+            return {};
+        }
+    };
+
+    extern "C" size_t curlHeader (char* data, size_t size, size_t count, void* user)
+    {
+        return static_cast<Transfer*> (user)->onHeader (data, size * count);
+    }
+
+    extern "C" size_t curlBody (char* data, size_t size, size_t count, void* user)
+    {
+        return static_cast<Transfer*> (user)->onBody (data, size * count);
+    }
+
+    extern "C" int curlProgress (void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Transfer*> (user)->onProgress();
+    }
+
+    void initialiseCurlOnce()
+    {
+        static std::once_flag once;
+        std::call_once (once, [] { curl_global_init (CURL_GLOBAL_DEFAULT); });
+    }
+
+    struct CurlDeleter
+    {
+        void operator() (CURL* c) const { curl_easy_cleanup (c); }
+    };
+
+    juce::String seconds (int ms)
+    {
+        return juce::String (ms / 1000.0, ms % 1000 == 0 ? 0 : 1) + " s";
+    }
+
+    juce::String sizeText (juce::int64 bytes)
+    {
+        return bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0 ? juce::String (bytes / (1024 * 1024)) + " MiB"
+                                                                 : juce::String (bytes / 1024) + " kB";
+    }
+
+    Network::Reply failed (Network::Failure failure, const juce::String& problem)
+    {
+        Network::Reply reply;
+        reply.failure = failure;
+        reply.problem = problem;
+        return reply;
+    }
+
+    /** The failure of a transfer that ended early, with a sentence for the user. */
+    Network::Reply failureOf (const Transfer& t, CURLcode code, const juce::String& address, const Network::Limits& limits)
+    {
+        using F = Network::Failure;
+
+        switch (t.stopReason)
+        {
+            case F::tooLarge:   return failed (F::tooLarge, "The answer from " + address + " is larger than " + sizeText (limits.maxBodyBytes) + "; it was not read.");
+            case F::tooSlow:    return failed (F::tooSlow, "The firmware server at " + address + " did not finish its answer within " + seconds (limits.deadlineMs) + ".");
+            case F::stalled:    return failed (F::stalled, "The firmware server at " + address + " stopped sending for " + seconds (limits.stallMs) + ".");
+            case F::cancelled:  return failed (F::cancelled, "The request to " + address + " was cancelled.");
+            case F::sinkFailed: return failed (F::sinkFailed, "The answer from " + address + " could not be stored.");
+            case F::none:
+            case F::refused:
+            case F::unreachable:
+            case F::certificate:
+            case F::brokenOff:
+            default: break;
+        }
+
+        switch (code)
+        {
+            case CURLE_FILESIZE_EXCEEDED:
+                return failed (F::tooLarge, "The answer from " + address + " is larger than " + sizeText (limits.maxBodyBytes) + "; it was not read.");
+
+            case CURLE_PEER_FAILED_VERIFICATION:
+            case CURLE_SSL_CACERT_BADFILE:
+            case CURLE_SSL_ISSUER_ERROR:
+                return failed (F::certificate, "The firmware server at " + address
+                                                   + " could not prove who it is (its certificate is not trusted), so nothing was read from it.");
+
+            case CURLE_PARTIAL_FILE:
+            case CURLE_RECV_ERROR:
+                if (t.status > 0)
+                    return failed (F::brokenOff, "The answer from " + address + " broke off before its end.");
+                break;
+
+            case CURLE_OPERATION_TIMEDOUT:
+                if (t.status > 0)
+                    return failed (F::tooSlow, "The firmware server at " + address + " did not finish its answer within " + seconds (limits.deadlineMs) + ".");
+                break;
+
+            default:
+                break;
+        }
+
+        return failed (F::unreachable, "The firmware server at " + address + " did not answer.");
+    }
+
+    Network::Reply getOne (const juce::String& address, const Network::Request& request, double deadlineAtMs)
+    {
+        initialiseCurlOnce();
+
+        Transfer transfer (request, deadlineAtMs);
+        std::unique_ptr<CURL, CurlDeleter> curl (curl_easy_init());
+        if (curl == nullptr)
+            return failed (Network::Failure::unreachable, "The firmware server at " + address + " could not be asked (out of memory).");
+
+        auto* c = curl.get();
+        const auto url = address.toStdString();
+        const auto remainingMs = juce::jmax (1L, (long) (deadlineAtMs - nowMs()));
+
+        curl_easy_setopt (c, CURLOPT_URL, url.c_str());
+        curl_easy_setopt (c, CURLOPT_PROTOCOLS_STR, Network::isLoopbackAddress (address) ? "http,https" : "https");
+        curl_easy_setopt (c, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt (c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt (c, CURLOPT_CONNECTTIMEOUT_MS, (long) juce::jmin ((long) request.limits.connectTimeoutMs, remainingMs));
+        // A backstop only: the progress callback ends the request on time and says why.
+        curl_easy_setopt (c, CURLOPT_TIMEOUT_MS, remainingMs + 2000L);
+        if (request.limits.maxBodyBytes > 0)
+            curl_easy_setopt (c, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) request.limits.maxBodyBytes);
+        curl_easy_setopt (c, CURLOPT_USERAGENT, "KelvoProX-Tesk");
+        curl_easy_setopt (c, CURLOPT_HEADERFUNCTION, curlHeader);
+        curl_easy_setopt (c, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt (c, CURLOPT_WRITEFUNCTION, curlBody);
+        curl_easy_setopt (c, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt (c, CURLOPT_XFERINFOFUNCTION, curlProgress);
+        curl_easy_setopt (c, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt (c, CURLOPT_NOPROGRESS, 0L);
+
+        const auto code = curl_easy_perform (c);
+
+        const bool complete = transfer.stopReason == Network::Failure::none
+                              && (code == CURLE_OK || (transfer.stoppedOnPurpose && code == CURLE_WRITE_ERROR));
+
+        if (! complete)
+            return failureOf (transfer, code, address, request.limits);
+
+        Network::Reply reply;
+        reply.statusCode = transfer.status;
+        reply.finalAddress = address;
+        reply.body = std::move (transfer.body);
+
+        if (isRedirect (transfer.status))
+            reply.location = transfer.headerValue ("Location");
+
+        return reply;
+    }
+}
+
+Network::Limits Network::probeLimits()
+{
+    Limits limits;
+    limits.connectTimeoutMs = probeTimeoutMs;
+    limits.deadlineMs = 10000;
+    limits.stallMs = 10000;
+    limits.maxBodyBytes = 0;
+    return limits;
+}
+
+Network::Limits& Network::catalogueLimits()
+{
+    static Limits limits { 10000, 20000, 10000, 1024 * 1024 };
+    return limits;
+}
+
+Network::Limits& Network::downloadLimits()
+{
+    static Limits limits { 10000, 120000, 30000, 1024 * 1024 };
+    return limits;
+}
+
+Network::Reply Network::get (const juce::String& url, const Request& request)
+{
     auto address = url;
 
     if (auto check = checkAddress (address); check.failed())
-    {
-        response.result = check;
-        return response;
-    }
+        return failed (Failure::refused, check.getErrorMessage());
+
+    const auto deadlineAtMs = nowMs() + request.limits.deadlineMs;
 
     for (int hop = 0; hop <= maxRedirects; ++hop)
     {
-        auto stream = std::make_unique<juce::WebInputStream> (juce::URL (address), false);
-        stream->withConnectionTimeout (timeoutMs);
-        stream->withNumRedirectsToFollow (0);
+        auto reply = getOne (address, request, deadlineAtMs);
 
-        if (! stream->connect (nullptr) || stream->isError() || stream->getStatusCode() <= 0)
-        {
-            response.result = juce::Result::fail ("The firmware server at " + address + " did not answer.");
-            return response;
-        }
+        if (! reply.completed() || ! isRedirect (reply.statusCode))
+            return reply;
 
-        const int status = stream->getStatusCode();
-
-        if (! isRedirect (status))
-        {
-            response.stream = std::move (stream);
-            response.statusCode = status;
-            response.finalAddress = address;
-            return response;
-        }
-
-        const auto location = stream->getResponseHeaders().getValue ("Location", {});
+        const auto location = reply.location;
         if (location.isEmpty())
-        {
-            response.result = juce::Result::fail ("The firmware server redirected without saying where to.");
-            return response;
-        }
+            return failed (Failure::refused, "The firmware server redirected without saying where to.");
 
         const auto next = resolveLocation (address, location);
 
@@ -160,23 +453,44 @@ Network::Response Network::get (const juce::String& url, int timeoutMs)
         const bool allowed = schemeOf (next) == "https" ? checkAddress (next).wasOk()
                                                         : isLoopbackAddress (address) && isLoopbackAddress (next);
         if (! allowed)
-        {
-            response.result = juce::Result::fail ("The firmware server redirected to an address that is not accepted: " + next);
-            return response;
-        }
+            return failed (Failure::refused, "The firmware server redirected to an address that is not accepted: " + next);
 
         address = next;
     }
 
-    response.result = juce::Result::fail ("The firmware server redirected more than "
-                                          + juce::String (maxRedirects) + " times.");
-    return response;
+    return failed (Failure::refused, "The firmware server redirected more than " + juce::String (maxRedirects) + " times.");
+}
+
+Network::Reply Network::getWhileDispatching (const juce::String& url, const Request& request)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
+        return get (url, request);
+
+    Reply reply;
+    std::atomic<bool> done { false };
+    std::thread worker ([&]
+    {
+        reply = get (url, request);
+        done = true;
+    });
+
+    while (! done.load())
+        messageManager->runDispatchLoopUntil (32);
+
+    worker.join();
+    return reply;
 }
 
 bool Network::canConnectToWebsite (const juce::URL& url)
 {
-    const auto response = get (url.toString (true), probeTimeoutMs);
-    return response.stream != nullptr && response.statusCode >= 200 && response.statusCode <= 299;
+    Request request;
+    request.limits = probeLimits();
+    request.headOnly = true;
+
+    const auto reply = getWhileDispatching (url.toString (true), request);
+    return reply.completed() && reply.statusCode >= 200 && reply.statusCode <= 299;
 }
 
 } // namespace norvik

@@ -111,11 +111,25 @@ namespace
 
 juce::String Product::getName (PID productId)
 {
+    return getName ((int) productId);
+}
+
+juce::String Product::getName (int productId)
+{
     for (const auto& entry : productNames)
-        if (entry.id == (int) productId)
+        if (entry.id == productId)
             return entry.name;
 
     return "Unknown";
+}
+
+bool Product::isKnownId (int productId)
+{
+    for (const auto& entry : productNames)
+        if (entry.id == productId)
+            return true;
+
+    return false;
 }
 
 Product Product::fromDeviceName (const juce::String& portName)

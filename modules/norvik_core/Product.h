@@ -62,7 +62,11 @@ public:
     Product& operator= (const Product&) = default;
 
     operator int() const { return id; }
-    operator PID() const { return isValid() ? (PID) id : Unknown; }
+
+    /** The id as an enumerator only when it is one: any other int, negative ids and those the
+        catalogue does not list among them, gives Unknown rather than a value the enumeration
+        cannot hold. */
+    operator PID() const { return isKnownId (id) ? (PID) id : Unknown; }
 
     bool isUnknown() const { return id == Unknown; }
     bool isValid() const { return validPID (id); }
@@ -70,6 +74,10 @@ public:
     juce::String getName() const { return getName (operator PID()); }
 
     static juce::String getName (PID productId);
+    static juce::String getName (int productId);
+
+    /** Whether the catalogue lists this id (Unknown included). */
+    static bool isKnownId (int productId);
 
     /** The product whose port this is, by the ordered name patterns; Unknown when none matches. */
     static Product fromDeviceName (const juce::String& portName);
@@ -79,6 +87,10 @@ public:
 
     /** Replaces `firmwares` by the server's catalogue entries for this product id. */
     static juce::Result fetchAvailableFirmwares (int productId, juce::ValueTree& firmwares);
+
+    /** Replaces `firmwares` by the entries for this product id of a catalogue document (the
+        server's answer, as received); fails with the texts of fetchAvailableFirmwares. */
+    static juce::Result parseCatalogue (const void* data, size_t numBytes, int productId, juce::ValueTree& firmwares);
 
     /** The products with a name, in catalogue order (Unknown last). */
     static const juce::Array<int>& allKnownIds();

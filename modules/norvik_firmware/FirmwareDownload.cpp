@@ -15,15 +15,8 @@ FirmwareDownload::FirmwareDownload (const juce::String& a, const juce::File& t)
 
 FirmwareDownload::~FirmwareDownload()
 {
-    signalThreadShouldExit();
-
-    {
-        const juce::ScopedLock sl (streamLock);
-        if (activeStream != nullptr)
-            activeStream->cancel();
-    }
-
-    stopThread (Network::transferTimeoutMs + 2000);
+    cancelRequested = true;
+    stopThread (Network::downloadLimits().deadlineMs + 5000);
 }
 
 juce::Result FirmwareDownload::getResult() const
@@ -38,74 +31,48 @@ void FirmwareDownload::run()
 {
     auto fail = [this] (const juce::String& why)
     {
+        target.deleteFile();
         error = why;
         finished = true;
     };
-
-    auto response = Network::get (address, Network::transferTimeoutMs);
-
-    if (response.result.failed())
-        return fail (response.result.getErrorMessage());
-
-    if (response.statusCode < 200 || response.statusCode > 299)
-        return fail ("The firmware server answered " + juce::String (response.statusCode) + " for " + address);
-
-    auto& stream = *response.stream;
-
-    {
-        const juce::ScopedLock sl (streamLock);
-        activeStream = &stream;
-    }
-
-    const juce::ScopeGuard forgetStream { [this]
-    {
-        const juce::ScopedLock sl (streamLock);
-        activeStream = nullptr;
-    } };
-    const auto expected = stream.getTotalLength();
-
-    if (expected > sizeLimit)
-        return fail ("The file at " + address + " is too large to be a firmware image.");
 
     target.deleteFile();
     juce::FileOutputStream out (target);
     if (! out.openedOk())
         return fail ("Cannot write the temporary file " + target.getFullPathName());
 
-    juce::HeapBlock<char> buffer (8192);
-    juce::int64 total = 0;
-
-    while (! threadShouldExit() && ! stream.isExhausted())
+    Network::Request request;
+    request.limits = Network::downloadLimits();
+    request.cancel = &cancelRequested;
+    request.sink = [this, &out] (const void* data, size_t numBytes)
     {
-        const int got = stream.read (buffer.get(), 8192);
+        received += (juce::int64) numBytes;
+        return out.write (data, numBytes);
+    };
 
-        if (got < 0 || stream.isError())
-            return fail ("The download from " + address + " broke off.");
-
-        if (got == 0)
-        {
-            if (stream.isExhausted())
-                break;
-            continue;
-        }
-
-        total += got;
-        received = total;
-
-        if (total > sizeLimit)
-            return fail ("The file at " + address + " is too large to be a firmware image.");
-
-        if (! out.write (buffer.get(), (size_t) got))
-            return fail ("Cannot write the temporary file " + target.getFullPathName());
-    }
-
+    const auto reply = Network::get (address, request);
     out.flush();
 
-    if (threadShouldExit())
-        return fail ("The download was cancelled.");
+    switch (reply.failure)
+    {
+        case Network::Failure::none: break;
+        case Network::Failure::tooLarge:   return fail ("The file at " + address + " is too large to be a firmware image.");
+        case Network::Failure::cancelled:  return fail ("The download was cancelled.");
+        case Network::Failure::sinkFailed: return fail ("Cannot write the temporary file " + target.getFullPathName());
+        case Network::Failure::refused:
+        case Network::Failure::unreachable:
+        case Network::Failure::certificate:
+        case Network::Failure::tooSlow:
+        case Network::Failure::stalled:
+        case Network::Failure::brokenOff:
+        default:                           return fail (reply.problem);
+    }
 
-    if (stream.isError() || (expected >= 0 && total != expected) || out.getStatus().failed())
-        return fail ("The download from " + address + " broke off.");
+    if (reply.statusCode < 200 || reply.statusCode > 299)
+        return fail ("The firmware server answered " + juce::String (reply.statusCode) + " for " + address);
+
+    if (out.getStatus().failed())
+        return fail ("Cannot write the temporary file " + target.getFullPathName());
 
     finished = true;
 }
@@ -114,24 +81,9 @@ juce::Result FirmwareDownload::downloadWhileDispatching (const juce::String& add
 {
     FirmwareDownload download (address, target);
 
-    auto lastProgressAt = juce::Time::getMillisecondCounter();
-    auto lastReceived = download.getBytesReceived();
-
+    // The request itself ends at its deadline or when it stalls.
     while (! download.isFinished())
-    {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (pollSliceMs);
-
-        const auto now = juce::Time::getMillisecondCounter();
-        if (download.getBytesReceived() != lastReceived)
-        {
-            lastReceived = download.getBytesReceived();
-            lastProgressAt = now;
-        }
-        else if (now - lastProgressAt > (juce::uint32) stallLimitMs)
-        {
-            return juce::Result::fail ("The download from " + address + " stalled.");
-        }
-    }
 
     return download.getResult();
 }

@@ -8,17 +8,14 @@ namespace norvik
 {
 
 /** Fetches one firmware file from the catalogue server into a local file on a thread of its
-    own, so that the message thread can keep dispatching while it polls. Redirects and
-    addresses follow the rules of norvik::Network; a status other than 2xx, a transfer that
-    ends short of its announced length, or one that stalls counts as failed. */
+    own, so that the message thread can keep dispatching while it polls. Redirects, addresses
+    and limits (size, deadline, stall) follow norvik::Network; a status other than 2xx or a
+    transfer that ends short of its announced length counts as failed, and a failed download
+    leaves no file behind. */
 class FirmwareDownload final : private juce::Thread
 {
 public:
     static constexpr int pollSliceMs = 32;
-    static constexpr int stallLimitMs = 30000;
-
-    /** No firmware image comes near this; a larger answer is not a firmware file. */
-    static constexpr juce::int64 sizeLimit = 1024 * 1024;
 
     FirmwareDownload (const juce::String& address, const juce::File& target);
     ~FirmwareDownload() override;
@@ -30,8 +27,7 @@ public:
 
     juce::int64 getBytesReceived() const { return received.load(); }
 
-    /** Runs the message loop in 32 ms slices until the download ends (or stalls, which cancels
-        it). Returns its result. */
+    /** Runs the message loop in 32 ms slices until the download ends. Returns its result. */
     static juce::Result downloadWhileDispatching (const juce::String& address, const juce::File& target);
 
 private:
@@ -42,9 +38,7 @@ private:
     std::atomic<bool> finished { false };
     std::atomic<juce::int64> received { 0 };
     juce::String error;  // written by the thread before `finished` is set
-
-    juce::CriticalSection streamLock;
-    juce::WebInputStream* activeStream = nullptr;  // so that destruction can cancel a blocked read
+    std::atomic<bool> cancelRequested { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareDownload)
 };

@@ -1,10 +1,22 @@
 #include "MidiInputHandler.h"
 
+#include "OutsideText.h"
 #include "PreciseSleep.h"
 
 namespace norvik
 {
 
+void UploadClock::pause (double milliseconds)
+{
+    tesk::sleepPrecisely (milliseconds);
+}
+
+void UploadClock::tick (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+//==============================================================================
 MidiInputHandler::MidiInputHandler (UploadHost& o, tesk::MidiPortSystem& p)
     : owner (o), ports (p), productId (o.getProductId())
 {
@@ -52,11 +64,8 @@ void MidiInputHandler::openProgram (const juce::File& file)
     programData.free();
     programSize = 0;
 
-    juce::MemoryBlock bytes;
-    juce::FileInputStream stream (file);
-
-    if (stream.openedOk())
-        stream.readIntoMemoryBlock (bytes);
+    const auto contents = tesk::OutsideText::readFile (file, (size_t) maximumImageSize);
+    const auto& bytes = contents.bytes;
 
     // One zero byte behind the image, as the loader's tools have always kept it.
     programData.calloc (bytes.getSize() + 1);
@@ -74,9 +83,32 @@ void MidiInputHandler::resetStatusBits()
     resetAcknowledged = false;
 }
 
+void MidiInputHandler::beginCommand()
+{
+    for (size_t i = 0; i < sentInCommand.size(); ++i)
+        sentInPreviousCommand[i] = sentInCommand[i].exchange (0);
+}
+
+void MidiInputHandler::rememberSent (juce::uint8 byte)
+{
+    sentInCommand[byte >> 6].fetch_or ((juce::uint64) 1 << (byte & 63));
+}
+
+bool MidiInputHandler::isCopyOfSentCarrier (const juce::MidiMessage& message) const
+{
+    const auto* d = message.getRawData();
+
+    if (message.getRawDataSize() != 3 || d[0] != midiTemp[0] || d[1] > 0x0F || d[2] > 0x0F)
+        return false;
+
+    const auto byte = (juce::uint8) ((d[1] << 4) | d[2]);
+    const auto bit = (juce::uint64) 1 << (byte & 63);
+    return ((sentInCommand[byte >> 6].load() | sentInPreviousCommand[byte >> 6].load()) & bit) != 0;
+}
+
 void MidiInputHandler::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
-    if (message.getRawDataSize() < 2)
+    if (message.getRawDataSize() < 2 || isCopyOfSentCarrier (message))
         return;
 
     switch (message.getRawData()[1])
@@ -102,7 +134,7 @@ MidiInputHandler::Wait MidiInputHandler::waitFor (const std::atomic<bool>& flag,
         if (owner.isUploadCancelled())
             return Wait::cancelled;
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (tickMs);
+        activeClock->tick (tickMs);
         ++ticks;
     }
 
@@ -111,15 +143,18 @@ MidiInputHandler::Wait MidiInputHandler::waitFor (const std::atomic<bool>& flag,
 
 void MidiInputHandler::sendFrame (const Frame& frame, double pauseBeforeMs, double pauseAfterMs)
 {
+    beginCommand();
+
     for (const auto byte : frame)
     {
         if (pauseBeforeMs > 0)
-            tesk::sleepPrecisely (pauseBeforeMs);
+            activeClock->pause (pauseBeforeMs);
 
+        rememberSent (byte);
         output->sendMessageNow (carrierFor (byte));
 
         if (pauseAfterMs > 0)
-            tesk::sleepPrecisely (pauseAfterMs);
+            activeClock->pause (pauseAfterMs);
     }
 }
 
@@ -174,7 +209,7 @@ juce::Result MidiInputHandler::sendProgram()
     owner.setPartialProgress (1, total);
     owner.setHeading ("Erasing...");
     sendFrame (eraseFrameFor (productId), 0, 1);
-    tesk::sleepPrecisely (100);
+    activeClock->pause (100);
     ticks = 0;
 
     switch (waitFor (eraseAcknowledged, answerTickLimit))
@@ -199,15 +234,17 @@ juce::Result MidiInputHandler::sendProgram()
         taken += (juce::uint64) blockDataSize;
 
         blockAcknowledged = false;
+        beginCommand();
 
         for (const auto byte : block)
         {
             if (paced && ++pacing >= 2)
             {
-                tesk::sleepPrecisely (1);
+                activeClock->pause (1);
                 pacing = 0;
             }
 
+            rememberSent (byte);
             buffer.addEvent (carrierFor (byte), 0);
             output->sendBlockOfMessagesNow (buffer);
             buffer.clear();

@@ -6,10 +6,23 @@
 #include "UpgradeProtocol.h"
 #include "UploadHost.h"
 
+#include <array>
 #include <atomic>
 
 namespace norvik
 {
+
+/** The waits of an upload: the pauses that pace the bytes, and the ticks of a wait for an
+    answer. The default sleeps, and runs the message loop for a tick; a test or a fuzzer puts
+    its own in place to reach every timeout without real time. */
+class UploadClock
+{
+public:
+    virtual ~UploadClock() = default;
+
+    virtual void pause (double milliseconds);
+    virtual void tick (int milliseconds);
+};
 
 /** Drives a device's firmware loader: opens its ports, holds the image and uploads it
     (connect, erase, write blocks, reset), waiting for each answer by running the message loop
@@ -30,7 +43,9 @@ public:
     bool isOpen() const;
     void stop();
 
-    /** Reads the whole file; one that cannot be read leaves an empty image, which sendProgram refuses. */
+    /** Reads the file, but never more than one byte past the largest image: a file that cannot
+        be read leaves an empty image and a larger one an image one byte too long, both of which
+        sendProgram refuses. */
     void openProgram (const juce::File& file);
     juce::Result sendProgram();
 
@@ -39,6 +54,10 @@ public:
     const juce::File& getProgramFile() const { return programFile; }
 
     void resetStatusBits();
+
+    /** The clock to wait with from now on (the default sleeps and dispatches messages). It
+        must outlive the handler or be replaced first. */
+    void setClock (UploadClock& clock) { activeClock = &clock; }
 
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double) override {}
@@ -67,6 +86,11 @@ private:
     void sendFrame (const Frame& frame, double pauseBeforeMs, double pauseAfterMs);
     juce::Result interrupted();
 
+    /** A new command starts: what the host sends from now on is remembered as sent. */
+    void beginCommand();
+    void rememberSent (juce::uint8 byte);
+    bool isCopyOfSentCarrier (const juce::MidiMessage& message) const;
+
     UploadHost& owner;
     tesk::MidiPortSystem& ports;
     std::unique_ptr<tesk::MidiInputPort> input;
@@ -81,6 +105,15 @@ private:
     std::atomic<bool> eraseAcknowledged { false };
     std::atomic<bool> blockAcknowledged { false };
     std::atomic<bool> resetAcknowledged { false };
+
+    // The bytes whose carriers went out in the current command and in the one before it (a
+    // late echo), as bit sets written on the message thread and read on the MIDI thread. A
+    // loader port that echoes what it gets must not have the echo taken for its answer.
+    using ByteSet = std::array<std::atomic<juce::uint64>, 4>;
+    ByteSet sentInCommand {}, sentInPreviousCommand {};
+
+    UploadClock defaultClock;
+    UploadClock* activeClock = &defaultClock;
 
     int ticks = 0;
     int pacing = 0;

@@ -21,6 +21,7 @@ SimulatedFaults SimulatedFaults::parse (const juce::String& text, juce::StringAr
         else if (key == "silent-erase")       faults.silentErase = true;
         else if (key == "silent-reset")       faults.silentReset = true;
         else if (key == "no-reboot")          faults.noReboot = true;
+        else if (key == "echo")               faults.echo = true;
         else if (key == "silent-block" && numeric)     faults.silentBlocks.insert (argument.getIntValue());
         else if (key == "ack-delay" && numeric)        faults.answerDelayMs = argument.getIntValue();
         else if (key == "unplug-at-block" && numeric)  faults.unplugAtBlock = argument.getIntValue();

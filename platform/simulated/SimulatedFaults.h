@@ -15,6 +15,7 @@ struct SimulatedFaults
     bool silentErase = false;
     bool silentReset = false;
     bool noReboot = false;
+    bool echo = false;              // the loader answers connect, then only sends back what it gets
     std::set<int> silentBlocks;
     std::map<int, int> lateBlocks;  // block counter -> extra milliseconds
     int answerDelayMs = 0;

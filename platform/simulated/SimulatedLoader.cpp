@@ -45,6 +45,14 @@ SimulatedLoader::Reaction SimulatedLoader::reject()
 
 SimulatedLoader::Reaction SimulatedLoader::receive (const juce::MidiMessage& message)
 {
+    if (echoing)
+    {
+        Reaction reaction;
+        reaction.echo = message;
+        reaction.replyDelayMs = faults.answerDelayMs;
+        return reaction;
+    }
+
     const auto* d = message.getRawData();
 
     if (message.getRawDataSize() != 3 || d[0] != 0x9F || d[1] > 0x0F || d[2] > 0x0F)
@@ -128,6 +136,7 @@ SimulatedLoader::Reaction SimulatedLoader::frameComplete()
             if (parameter != 0x00)
                 return reject();
             connected = true;
+            echoing = faults.echo;
             if (faults.silentConnect)
                 return {};
             return answer (0x7F);

@@ -26,6 +26,7 @@ public:
         int replyDelayMs = 0;
         bool unplug = false;   // the device vanishes now
         bool restart = false;  // a reset frame: restart into normal mode after the reply
+        std::optional<juce::MidiMessage> echo;  // sent back as it came (the echo fault)
     };
 
     /** Feeds one message from the host; returns what the device does about it. */
@@ -49,6 +50,7 @@ private:
     SimulatedFaults faults;
     std::vector<juce::uint8> frame;
     bool connected = false;
+    bool echoing = false;
     bool erased = false;
     int nextBlock = 0;
     int rejected = 0;

@@ -1,11 +1,13 @@
 #include "SimulatedProduct.h"
 
+#include "OutsideText.h"
+
 namespace tesk
 {
 
 SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment()
 {
-    auto env = [] (const char* name) { return juce::SystemStats::getEnvironmentVariable (name, {}).trim(); };
+    auto env = [] (const char* name) { return tesk::OutsideText::environmentVariable (name, {}).trim(); };
 
     Config config;
 
@@ -163,6 +165,12 @@ void SimulatedProduct::receiveFromHost (int portGeneration, const juce::MidiMess
     {
         enterMode (Mode::unplugged);
         return;
+    }
+
+    if (reaction.echo.has_value())
+    {
+        const auto echo = *reaction.echo;
+        schedule (reaction.replyDelayMs, [this, gen, echo] { sendToHost (gen, echo); });
     }
 
     if (reaction.replyCode.has_value())

@@ -59,7 +59,7 @@ TEST (ProductIdentification, NamesValidityAndConversions)
 
     EXPECT_EQ (norvik::Product::allKnownIds().size(), 40);  // the 39 products and Unknown
     for (auto id : norvik::Product::allKnownIds())
-        EXPECT_NE (norvik::Product::getName ((norvik::Product::PID) id), id == 2000 ? "" : "Unknown") << id;
+        EXPECT_NE (norvik::Product::getName (id), id == 2000 ? "" : "Unknown") << id;
 
     EXPECT_EQ (norvik::getWindowName(), "Firmware Upgrade");
 }

@@ -31,18 +31,14 @@ protected:
 
     static void restoreFactoryState()
     {
+        // Fresh maps, not resets: a loaded file may have left a map with any skeleton at all.
         auto modes = core().getModesTree();
-        for (int i = modes.getNumChildren(); --i >= CtMode::numMappedModes;)
-            modes.removeChild (i, nullptr);
+        modes.removeAllChildren (nullptr);
 
-        for (int mode = CtMode::numMappedModes; --mode >= 0;)
-        {
-            core().setControlMode (mode);
-            if (! core().getCurrentMap().getState().isValid())
-                modes.addChild (CtMap (CtMode (mode)).getState(), mode, nullptr);
-            core().setControlMode (mode);
-            core().getCurrentMap().reset();
-        }
+        for (int mode = 0; mode < CtMode::numMappedModes; ++mode)
+            modes.appendChild (CtMap (CtMode (mode)).getState(), nullptr);
+
+        core().setControlMode (CtMode::mackie);
     }
 
     juce::File folder = tesk::test::freshFolder ("mapfiles");
@@ -213,27 +209,66 @@ juce::String controlsXml (int count, const std::function<int (int)>& idOf)
     return xml;
 }
 
+juce::MemoryBlock bytesOf (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+juce::MemoryBlock concatenated (std::initializer_list<juce::MemoryBlock> parts)
+{
+    juce::MemoryBlock all;
+    for (const auto& part : parts)
+        all.append (part.getData(), part.getSize());
+    return all;
+}
+
+juce::String repeated (const char* text, int times) { return juce::String::repeatedString (text, times); }
+
+/** Files written by hand, by other programs, by accident or by an attacker. None may crash,
+    hang or grow the program; those that are not well-formed maps are refused with a reason. */
 TEST_F (MapFiles, FilesThatAreNotMaps)
 {
     struct Case
     {
         const char* what;
-        std::function<void (const juce::File&)> write;
-        bool loads;
+        juce::MemoryBlock contents;
+        const char* refusedBecause;  // nullptr: loads
     };
 
+    juce::MemoryBlock binary (4096);
+    for (size_t i = 0; i < binary.getSize(); ++i)
+        binary[i] = (char) (i * 37);
+
+    const juce::MemoryBlock overlong ("\xC0\x80", 2);
+
     const Case cases[] = {
-        { "plain text", [] (auto& f) { f.replaceWithText ("this is not a map"); }, false },
-        { "empty file", [] (auto& f) { f.create(); }, false },
-        { "truncated", [] (auto& f) { f.replaceWithText ("<?xml version=\"1.0\"?><map mode=\"user-defined\"><controls><control id=\"1\""); }, false },
-        { "binary", [] (auto& f) { juce::MemoryBlock b (4096); for (size_t i = 0; i < b.getSize(); ++i) b[i] = (char) (i * 37); f.replaceWithData (b.getData(), b.getSize()); }, false },
-        { "too large", [] (auto& f) { juce::String s ("<map mode=\"user-defined\">"); s << juce::String::repeatedString ("<!-- padding -->", 300000) << "</map>"; f.replaceWithText (s); }, false },
-        { "nested past any map", [] (auto& f) { f.replaceWithText (juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000)); }, false },
-        { "wrong root", [] (auto& f) { f.replaceWithText ("<settings><item/></settings>"); }, true },
-        { "garbage attributes", [] (auto& f) { f.replaceWithText ("<map mode=\"user-defined\"><controls><control id=\"x\" kind=\"?\" type=\"\xff\" chan=\"-40\" value=\"1e9\"/></controls></map>"); }, true },
-        { "ids 0 and 500", [] (auto& f) { f.replaceWithText ("<map mode=\"user-defined\"><controls>" + controlsXml (2, [] (int i) { return i == 0 ? 0 : 500; }) + "</controls></map>"); }, true },
-        { "thousands of controls", [] (auto& f) { f.replaceWithText ("<map mode=\"user-defined\"><controls>" + controlsXml (5000, [] (int i) { return i % 300 - 50; }) + "</controls></map>"); }, true },
-        { "no mode", [] (auto& f) { f.replaceWithText ("<map><controls>" + controlsXml (3, [] (int i) { return i + 1; }) + "</controls></map>"); }, true },
+        { "plain text", bytesOf ("this is not a map"), "syntax error" },
+        { "empty file", {}, "no element found" },
+        { "truncated", bytesOf ("<?xml version=\"1.0\"?><map mode=\"user-defined\"><controls><control id=\"1\""), "unclosed token" },
+        { "binary", binary, "not valid UTF-8" },
+        { "too large", bytesOf ("<map mode=\"user-defined\">" + repeated ("<!-- padding -->", 300000) + "</map>"), "larger than 4 MB" },
+        { "nested past any map", bytesOf (repeated ("<a>", 100000) + repeated ("</a>", 100000)), "nested more than 16 levels" },
+        { "nesting hidden behind closing tags in a comment",
+          bytesOf ("<!--" + repeated ("</a>", 30000) + "--><map mode=\"mackie\">" + repeated ("<a>", 30000) + repeated ("</a>", 30000) + "</map>"),
+          "nested more than 16 levels" },
+        { "self-referencing entity", bytesOf ("<!DOCTYPE m [<!ENTITY a \"&xa;\">]><map mode=\"&a;\"/>"), "document type declarations" },
+        { "undeclared entity", bytesOf ("<map mode=\"&xa;\"/>"), "undefined entity" },
+        { "entity expansion", bytesOf ("<!DOCTYPE m [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]><map mode=\"&b;\"/>"), "document type declarations" },
+        { "repeated attribute", bytesOf ("<map mode=\"user-defined\"><controls><control id=\"1\" value=\"5\" value=\"9\"/></controls></map>"), "duplicate attribute" },
+        { "overlong UTF-8", concatenated ({ bytesOf ("<map mode=\"user-defined\" name=\""), overlong, bytesOf (repeated ("A", 100000) + "\"/>") }), "not valid UTF-8" },
+        { "too many elements", bytesOf ("<map><controls>" + repeated ("<control/>", 20000) + "</controls></map>"), "more than 10000 elements" },
+        { "processing instruction before text", bytesOf ("<a><?x?>1</a>"), nullptr },
+        { "wrong root", bytesOf ("<settings><item/></settings>"), nullptr },
+        { "garbage attributes", bytesOf (juce::String::fromUTF8 ("<map mode=\"user-defined\"><controls><control id=\"x\" kind=\"?\" type=\"\xc3\xbf\" chan=\"-40\" value=\"1e9\"/></controls></map>")), nullptr },
+        { "lowest channel number", bytesOf ("<map mode=\"user-defined\"><controls><control id=\"4\" type=\"cc\" chan=\"-2147483648\" value=\"2147483647\"/></controls></map>"), nullptr },
+        { "ids 0 and 500", bytesOf ("<map mode=\"user-defined\"><controls>" + controlsXml (2, [] (int i) { return i == 0 ? 0 : 500; }) + "</controls></map>"), nullptr },
+        { "ids at the ends of int, repeated",
+          bytesOf ("<map mode=\"user-defined\"><controls>"
+                   + controlsXml (60, [] (int i) { const int ids[] { 1073741824, 1500000000, 2147483647, -2147483647 - 1, 7, 113 }; return ids[i % 6]; })
+                   + "</controls></map>"),
+          nullptr },
+        { "thousands of controls", bytesOf ("<map mode=\"user-defined\"><controls>" + controlsXml (5000, [] (int i) { return i % 300 - 50; }) + "</controls></map>"), nullptr },
+        { "no mode", bytesOf ("<map><controls>" + controlsXml (3, [] (int i) { return i + 1; }) + "</controls></map>"), nullptr },
     };
 
     for (const auto& c : cases)
@@ -242,19 +277,20 @@ TEST_F (MapFiles, FilesThatAreNotMaps)
         restoreFactoryState();
         const auto file = folder.getChildFile ("bad.tesk");
         file.deleteFile();
-        c.write (file);
+        ASSERT_TRUE (c.contents.isEmpty() ? file.create().wasOk() : file.replaceWithData (c.contents.getData(), c.contents.getSize()));
 
         const auto modesBefore = core().getModesTree().createCopy();
         const auto result = core().openFile (file);
 
-        if (! c.loads)
+        if (c.refusedBecause != nullptr)
         {
-            EXPECT_EQ (result.getErrorMessage(), "Could not load mapping data");
+            EXPECT_TRUE (result.getErrorMessage().startsWith ("Could not load mapping data (")) << result.getErrorMessage();
+            EXPECT_TRUE (result.getErrorMessage().contains (c.refusedBecause)) << result.getErrorMessage();
             EXPECT_TRUE (core().getModesTree().isEquivalentTo (modesBefore));
             continue;
         }
 
-        ASSERT_TRUE (result.wasOk());
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
 
         // Whatever was loaded can be shown, sent and reset without reaching outside a table.
         const auto map = core().getCurrentMap();
@@ -267,8 +303,41 @@ TEST_F (MapFiles, FilesThatAreNotMaps)
         CtMap (map.getState().createCopy()).reset();
     }
 
-    EXPECT_EQ (core().openFile (folder.getChildFile ("does-not-exist.tesk")).getErrorMessage(),
-               "Could not load mapping data");
+    EXPECT_TRUE (core().openFile (folder.getChildFile ("does-not-exist.tesk")).getErrorMessage().startsWith ("Could not load mapping data"));
+    EXPECT_TRUE (core().openFile (folder).getErrorMessage().startsWith ("Could not load mapping data"));
+}
+
+TEST_F (MapFiles, ARepeatedControlIdMeansItsFirstOccurrenceEverywhere)
+{
+    // A whole User Defined map whose control 1 (a control change on channel 3, value 64) comes
+    // again at the end (a note on channel 9, value 10).
+    core().setControlMode (CtMode::userDefined);
+    auto control1 = core().getCurrentMap().getControlById (1);
+    control1.setProperty (Tags::type, "cc", nullptr);
+    control1.setProperty (Tags::chan, 3, nullptr);
+    control1.setProperty (Tags::value, 64, nullptr);
+
+    const auto file = folder.getChildFile ("repeated.tesk");
+    ASSERT_TRUE (core().saveCurrentMapping (file).wasOk());
+    const auto original = "<control id=\"1\" kind=\"button\" type=\"cc\" chan=\"3\" value=\"64\"/>";
+    ASSERT_TRUE (file.loadFileAsString().contains (original));
+    file.replaceWithText (file.loadFileAsString().replace ("</controls>", "<control id=\"1\" kind=\"button\" type=\"note\" chan=\"9\" value=\"10\"/></controls>"));
+    core().getCurrentMap().reset();
+
+    ASSERT_TRUE (core().openFile (file).wasOk());
+
+    const auto map = core().getCurrentMap();
+    EXPECT_EQ ((int) map.getControlById (1).getProperty (Tags::value), 64);
+    EXPECT_EQ (Defa::ud[0][0], 11);
+    EXPECT_EQ (Defa::ud[0][1], 0xB2);
+    EXPECT_EQ (Defa::ud[0][2], 64);
+
+    // The surface gets control 1 once: a control change on channel 3 and 64 with the button bit.
+    const auto sequence = Messages::makeTransferSequence (map, 94);
+    ASSERT_EQ (sequence.size(), 262u);
+    const auto byteOf = [&] (size_t i) { return sequence[i].message.getRawData()[1] * 16 + sequence[i].message.getRawData()[2]; };
+    EXPECT_EQ (byteOf (33), (3 - 1) * 16 + 2);
+    EXPECT_EQ (byteOf (33 + 94), 0x80 | 64);
 }
 
 TEST_F (MapFiles, AFileOfAnUnmappedModeBecomesAnExtraCurrentMap)

@@ -85,7 +85,7 @@ TEST_F (ControllerMapTest, DefaultConstructedMapIsTheMcpMap)
 
 TEST_F (ControllerMapTest, AddMissingPropertiesRebuildsTheWholeSkeleton)
 {
-    CtMap map (CtMode (CtMode::proTools));
+    CtMap map { CtMode (CtMode::proTools) };
     auto controls = controlsOf (map);
     controls.appendChild (juce::ValueTree ("control").setProperty ("id", 500, nullptr), nullptr);
     controls.getChild (3).setProperty ("kind", "fader", nullptr);
@@ -111,7 +111,7 @@ TEST_F (ControllerMapTest, AddMissingPropertiesRebuildsTheWholeSkeleton)
 
 TEST_F (ControllerMapTest, CopiesTreeConstructionAndGetStateAllShareOneTree)
 {
-    const CtMap original (CtMode (CtMode::userDefined));
+    const CtMap original { CtMode (CtMode::userDefined) };
     const CtMap copy (original);
     const CtMap wrapped (original.getState());
 
@@ -162,7 +162,7 @@ TEST_F (ControllerMapTest, ModeIsReadFromTheModePropertyAsASlug)
 
 TEST_F (ControllerMapTest, ControlsAreFoundByIndexAndById)
 {
-    const CtMap map (CtMode (CtMode::mackie));
+    const CtMap map { CtMode (CtMode::mackie) };
 
     EXPECT_EQ (int (map.getControl (0)["id"]), 1);
     EXPECT_EQ (int (map.getControl (113)["id"]), 114);
@@ -185,7 +185,7 @@ TEST_F (ControllerMapTest, ControlsAreFoundByIndexAndById)
 
 TEST_F (ControllerMapTest, ATreeReadBackFromXmlIsFoundByTextIds)
 {
-    const CtMap built (CtMode (CtMode::logic));
+    const CtMap built { CtMode (CtMode::logic) };
     const auto xml = built.getState().createXml();
     ASSERT_NE (xml, nullptr);
 
@@ -222,7 +222,7 @@ juce::Array<int> idRange (int first, int last)
 
 TEST_F (ControllerMapTest, GetControlsSortsEachKindByIdWhateverTheChildOrder)
 {
-    const CtMap map (CtMode (CtMode::mackie));
+    const CtMap map { CtMode (CtMode::mackie) };
     auto controls = controlsOf (map);
 
     // Reverse the children, then interleave them a bit more.
@@ -251,7 +251,7 @@ TEST_F (ControllerMapTest, GetControlsSortsEachKindByIdWhateverTheChildOrder)
 
 TEST_F (ControllerMapTest, GetControlsTreatsUnknownKindTextAsButtonAndAppends)
 {
-    const CtMap map (CtMode (CtMode::mackie));
+    const CtMap map { CtMode (CtMode::mackie) };
     map.getControlById (95).setProperty ("kind", "Knob", nullptr);
     map.getControlById (104).setProperty ("kind", " fader", nullptr);
 

@@ -191,7 +191,7 @@ TEST (TransferSequence, TypeBytesFollowTheWorkingTable)
 TEST (TransferSequence, PedalsTravelLastAndMalformedControlsAreLeftOut)
 {
     // A map read from a file may lack controls, repeat them, or carry ids the surface lacks.
-    CtMap map (CtMode (CtMode::userDefined));
+    CtMap map { CtMode (CtMode::userDefined) };
     auto controls = map.getState().getChildWithName (Tags::controls);
 
     controls.removeChild (map.getControlById (113), nullptr);   // one pedal missing

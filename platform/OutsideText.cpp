@@ -1,0 +1,188 @@
+#include "OutsideText.h"
+
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace tesk::OutsideText
+{
+namespace
+{
+    // Read as text by the framework (paths, user name, proxy, fonts, display) or by the programs.
+    constexpr const char* variablesReadAsText[] {
+        "HOME", "TMPDIR", "USER", "DISPLAY", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
+        "http_proxy", "JUCE_FONT_PATH",
+    };
+
+    juce::String describeArgument (int index)
+    {
+        return "Argument " + juce::String (index);
+    }
+}
+
+bool isValidUtf8 (const void* data, size_t numBytes)
+{
+    const auto* p = static_cast<const unsigned char*> (data);
+    const auto* end = p + numBytes;
+
+    while (p < end)
+    {
+        const unsigned char lead = *p;
+
+        if (lead < 0x80)
+        {
+            ++p;
+            continue;
+        }
+
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;        // overlong below U+0800
+            else if (lead == 0xED) high = 0x9F;  // surrogates
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;        // overlong below U+10000
+            else if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+        }
+        else
+        {
+            return false;  // a continuation byte, an overlong lead (C0, C1) or F5..FF
+        }
+
+        if (end - p < length)
+            return false;
+
+        if (p[1] < low || p[1] > high)
+            return false;
+
+        for (int i = 2; i < length; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+
+        p += length;
+    }
+
+    return true;
+}
+
+std::optional<juce::String> fromUtf8 (const void* data, size_t numBytes)
+{
+    if (numBytes == 0)
+        return juce::String();
+
+    if (data == nullptr || numBytes > (size_t) std::numeric_limits<int>::max() || ! isValidUtf8 (data, numBytes))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (static_cast<const char*> (data), (int) numBytes);
+}
+
+std::optional<juce::String> fromUtf8 (const juce::MemoryBlock& bytes)
+{
+    return fromUtf8 (bytes.getData(), bytes.getSize());
+}
+
+std::optional<juce::String> fromCString (const char* text, size_t maxBytes)
+{
+    if (text == nullptr)
+        return std::nullopt;
+
+    const auto* terminator = static_cast<const char*> (std::memchr (text, 0, maxBytes + 1));
+    if (terminator == nullptr)
+        return std::nullopt;
+
+    return fromUtf8 (text, (size_t) (terminator - text));
+}
+
+FileContents readFile (const juce::File& file, size_t maxBytes)
+{
+    FileContents contents;
+
+    if (file.isDirectory())
+        return contents;
+
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return contents;
+
+    contents.opened = true;
+
+    // In chunks rather than by the announced size, which a device or pipe does not have.
+    constexpr size_t chunk = 64 * 1024;
+    const size_t wanted = maxBytes + 1;
+
+    while (contents.bytes.getSize() < wanted && ! stream.isExhausted())
+    {
+        const auto before = contents.bytes.getSize();
+        const auto toRead = std::min (chunk, wanted - before);
+        contents.bytes.setSize (before + toRead);
+        const auto got = stream.read (static_cast<char*> (contents.bytes.getData()) + before, (int) toRead);
+        contents.bytes.setSize (before + (size_t) juce::jmax (0, got));
+
+        if (got <= 0)
+            break;
+    }
+
+    contents.tooLarge = contents.bytes.getSize() > maxBytes;
+    return contents;
+}
+
+juce::String environmentVariable (const char* name, const juce::String& fallback)
+{
+    if (const auto value = fromCString (std::getenv (name), longestProcessString))
+        return *value;
+
+    return fallback;
+}
+
+juce::Result checkProcessInput (int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (! fromCString (argv[i], longestProcessString).has_value())
+            return juce::Result::fail (describeArgument (i) + " is not valid UTF-8 text (or is longer than 128 kB). "
+                                       "Check the file names and texts on the command line.");
+
+    auto check = [] (const juce::String& name, const char* value) -> juce::Result
+    {
+        if (value == nullptr || fromCString (value, longestProcessString).has_value())
+            return juce::Result::ok();
+
+        return juce::Result::fail ("The environment variable " + name
+                                   + " is not valid UTF-8 text (or is longer than 128 kB). "
+                                     "Correct or unset it, then start again.");
+    };
+
+    for (const auto* name : variablesReadAsText)
+        if (auto result = check (juce::String (name), std::getenv (name)); result.failed())
+            return result;
+
+    // Every TESK_ setting; the name is shown only once it is known to be plain text.
+    for (auto** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    {
+        if (std::strncmp (*entry, "TESK_", 5) != 0)
+            continue;
+
+        const auto* equals = std::strchr (*entry, '=');
+        if (equals == nullptr)
+            continue;
+
+        const auto nameLength = (size_t) (equals - *entry);
+        const auto name = nameLength < 64 ? fromUtf8 (*entry, nameLength) : std::nullopt;
+        const auto nameText = name.has_value() ? *name : juce::String ("TESK_...");
+
+        if (auto result = check (nameText, equals + 1); result.failed())
+            return result;
+    }
+
+    return juce::Result::ok();
+}
+
+} // namespace tesk::OutsideText
