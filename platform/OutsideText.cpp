@@ -119,7 +119,8 @@ FileContents readFile (const juce::File& file, size_t maxBytes)
     constexpr size_t chunk = 64 * 1024;
     const size_t wanted = maxBytes + 1;
 
-    while (contents.bytes.getSize() < wanted && ! stream.isExhausted())
+    // Until a read gives nothing: a device or a pipe reports no length, so never "exhausted".
+    while (contents.bytes.getSize() < wanted)
     {
         const auto before = contents.bytes.getSize();
         const auto toRead = std::min (chunk, wanted - before);

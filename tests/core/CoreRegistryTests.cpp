@@ -262,6 +262,81 @@ TEST (SettingsTest, StorageOptionsAndTheFolderRedirect)
     }
 }
 
+juce::MemoryBlock propertyFile (const char* magic, int count, std::initializer_list<juce::MemoryBlock> strings)
+{
+    juce::MemoryOutputStream out;
+    out.write (magic, 4);
+    out.writeInt (count);
+    for (const auto& s : strings)
+    {
+        out.write (s.getData(), s.getSize());
+        out.writeByte (0);
+    }
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock text (const char* s) { return { s, std::strlen (s) }; }
+
+TEST (SettingsTest, FilesTheFrameworkCannotReadSafelyAreSetAside)
+{
+    const auto file = Settings::storageOptions().getDefaultFile();
+    const auto bad = file.getSiblingFile ("KelvoProX.conf.bad");
+
+    juce::MemoryBlock written;
+    {
+        file.deleteFile();
+        juce::PropertiesFile properties (Settings::storageOptions());
+        properties.setValue ("modes", "<modes current=\"mackie\"/>");
+        ASSERT_TRUE (properties.save());
+        file.loadFileAsData (written);
+    }
+
+    juce::MemoryBlock truncated (written.getData(), written.getSize() / 2);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock contents;
+        bool setAside;
+    };
+
+    const Case cases[] {
+        { "as the program writes it", written, false },
+        { "uncompressed", propertyFile ("PROP", 1, { text ("modes"), text ("<modes/>") }), false },
+        { "no values", propertyFile ("PROP", 0, {}), false },
+        { "truncated", truncated, true },
+        { "the framework's XML form", text ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"modes\" val=\"x\"/></PROPERTIES>"), true },
+        { "garbage", text ("this is not a settings file at all"), true },
+        { "overlong UTF-8 in a value", propertyFile ("PROP", 1, { text ("modes"), text ("\xC0\x80AAAAAAAA") }), true },
+        { "fewer values than announced", propertyFile ("PROP", 3, { text ("modes"), text ("x") }), true },
+        { "a negative count", propertyFile ("PROP", -1, {}), true },
+        { "an empty key", propertyFile ("PROP", 1, { text (""), text ("x") }), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        bad.deleteFile();
+        ASSERT_TRUE (file.replaceWithData (c.contents.getData(), c.contents.getSize()));
+
+        const Settings settings;
+
+        EXPECT_EQ (settings.getFilesSetAside().size(), c.setAside ? 1 : 0);
+        EXPECT_EQ (file.existsAsFile(), ! c.setAside);
+        EXPECT_EQ (bad.existsAsFile(), c.setAside);
+
+        if (c.setAside)
+        {
+            juce::MemoryBlock kept;
+            bad.loadFileAsData (kept);
+            EXPECT_EQ (kept, c.contents);
+        }
+    }
+
+    file.deleteFile();
+    bad.deleteFile();
+}
+
 //==============================================================================
 // Deleting the core is final for the process, so these run in a child process each.
 

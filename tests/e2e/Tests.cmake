@@ -7,3 +7,7 @@ set_tests_properties(e2e_app PROPERTIES TIMEOUT 180 LABELS e2e ENVIRONMENT "${TE
 
 add_test(NAME e2e_editor COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_editor.py --app $<TARGET_FILE:KelvoProX>)
 set_tests_properties(e2e_editor PROPERTIES TIMEOUT 240 LABELS e2e ENVIRONMENT "${TESK_E2E_ENV}")
+
+add_test(NAME e2e_hostile_input
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_hostile_input.py --tesk $<TARGET_FILE:tesk> --app $<TARGET_FILE:KelvoProX>)
+set_tests_properties(e2e_hostile_input PROPERTIES TIMEOUT 180 LABELS e2e)

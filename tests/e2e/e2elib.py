@@ -102,6 +102,17 @@ def window_geometry(display, window):
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
+def settled_geometry(display, window, timeout=10):
+    """The geometry of a window once its content has sized it: a window is mapped at the
+    framework's placeholder size of 128 x 128 and resized a moment later."""
+    def settled():
+        first = window_geometry(display, window)
+        time.sleep(0.15)
+        second = window_geometry(display, window)
+        return second if first == second and second[2:4] != (128, 128) else None
+    return wait_until(settled, timeout, what="the window's final size")
+
+
 def window_name(display, window):
     return xdotool(display, "getwindowname", window, check_status=False)
 

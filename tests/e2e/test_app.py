@@ -23,7 +23,8 @@ def main():
         first = subprocess.Popen([args.app], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         try:
             window = e.wait_for_window(display, "^" + TITLE.replace(".", r"\.") + "$", timeout=30)
-            _, _, width, height = e.window_geometry(display, window)
+            # The window is mapped before the panel gives it its size: wait for the final size.
+            _, _, width, height = e.settled_geometry(display, window)
             e.check((width, height) == (1010, 670), "window is %dx%d, expected 1010x670" % (width, height))
             e.screenshot(display, os.path.join(e.artefact_folder("app"), "start.png"))
 

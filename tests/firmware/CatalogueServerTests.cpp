@@ -266,6 +266,171 @@ TEST_F (CatalogueServer, DownloadsThatMustNotBeLoaded)
     }
 }
 
+//==============================================================================
+/** Shorter limits for one test, so that a table of servers that never finish runs in seconds. */
+struct ShortLimits
+{
+    ShortLimits()
+    {
+        for (auto* limits : { &norvik::Network::catalogueLimits(), &norvik::Network::downloadLimits() })
+        {
+            limits->connectTimeoutMs = 1500;
+            limits->deadlineMs = 3000;
+            limits->stallMs = 1500;
+        }
+    }
+
+    ~ShortLimits()
+    {
+        norvik::Network::catalogueLimits() = catalogue;
+        norvik::Network::downloadLimits() = download;
+    }
+
+    const norvik::Network::Limits catalogue = norvik::Network::catalogueLimits();
+    const norvik::Network::Limits download = norvik::Network::downloadLimits();
+};
+
+juce::String deepCatalogue()
+{
+    return "<fw>" + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) + "</fw>";
+}
+
+TEST_F (CatalogueServer, HostileCatalogueServers)
+{
+    const ShortLimits limits;
+    const auto base = env ("TESK_TEST_HTTPS_BASE");
+    const auto untrusted = env ("TESK_TEST_HTTPS_UNTRUSTED_BASE");
+    ASSERT_TRUE (untrusted.isNotEmpty());
+
+    ServedCatalogue deep ("deep");
+    deep.put ("firmware-special.xml", deepCatalogue());
+    ServedCatalogue good ("good");
+    good.put ("firmware-special.xml", specialCatalogue);
+
+    struct Row
+    {
+        const char* what;
+        juce::String base;
+        const char* textStart;   // what the user is told
+        double maxSeconds;
+    };
+
+    const juce::String unavailable = "The firmware server is currently unavailable.";
+
+    const Row rows[] {
+        { "endless body", base + "endless/", "Error connecting to server: The answer from", 5 },
+        { "trickle", base + "trickle/", "Error connecting to server: The firmware server at", 6 },
+        { "stall after headers", base + "stall/", "Error connecting to server: The firmware server at", 5 },
+        { "deep XML", deep.base, "Could not read server response", 5 },
+        { "huge announced length", base + "huge/", "Error connecting to server: The answer from", 5 },
+        { "short body", base + "short/", "Error connecting to server: The answer from", 5 },
+        { "500", base + "status/500/", unavailable.toRawUTF8(), 5 },
+        { "503", base + "status/503/", unavailable.toRawUTF8(), 5 },
+        { "redirect loop", base + "loop/", unavailable.toRawUTF8(), 5 },
+        { "redirect to http", base + "offsite/", unavailable.toRawUTF8(), 5 },
+        { "wrong certificate", untrusted + "good/", unavailable.toRawUTF8(), 5 },
+        { "redirect without a length", base + "old-redirect/good/", nullptr, 5 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ServedCatalogue::useBase (row.base);
+        juce::ValueTree list ("firmwares");
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto result = norvik::Product::fetchAvailableFirmwares (94, list);
+        const auto seconds = secondsSince (start);
+
+        EXPECT_LE (seconds, row.maxSeconds);
+
+        if (row.textStart == nullptr)
+        {
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+            EXPECT_EQ (versionsIn (list), juce::StringArray ({ "94:3.0", "94:3.10" }));
+            continue;
+        }
+
+        EXPECT_TRUE (result.getErrorMessage().startsWith (row.textStart)) << result.getErrorMessage();
+        EXPECT_EQ (list.getNumChildren(), 0);
+    }
+
+    // The texts say what happened.
+    ServedCatalogue::useBase (base + "endless/");
+    juce::ValueTree list;
+    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list).getErrorMessage().endsWith ("is larger than 1 MiB; it was not read."));
+    ServedCatalogue::useBase (base + "trickle/");
+    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list).getErrorMessage().endsWith ("did not finish its answer within 3 s."));
+    ServedCatalogue::useBase (base + "stall/");
+    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list).getErrorMessage().endsWith ("stopped sending for 1.5 s."));
+    ServedCatalogue::useBase (base + "short/");
+    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list).getErrorMessage().endsWith ("broke off before its end."));
+}
+
+TEST_F (CatalogueServer, HostileDownloadsAreNeitherKeptNorFlashed)
+{
+    const ShortLimits limits;
+    const auto base = env ("TESK_TEST_HTTPS_BASE");
+    const auto image = makeImage (1500, 31);
+
+    struct Row
+    {
+        const char* what;
+        juce::String fw;
+        double maxSeconds;
+    };
+
+    const Row rows[] {
+        { "endless body", "endless/kelvo_pro_x_9.bin", 5 },
+        { "trickle", "trickle/kelvo_pro_x_9.bin", 6 },
+        { "stall after headers", "stall/kelvo_pro_x_9.bin", 5 },
+        { "huge announced length", "huge/kelvo_pro_x_9.bin", 5 },
+        { "short body", "short/kelvo_pro_x_9.bin", 5 },
+        { "500", "status/500/kelvo_pro_x_9.bin", 5 },
+        { "503", "status/503/kelvo_pro_x_9.bin", 5 },
+        { "redirect loop", "loop/kelvo_pro_x_9.bin", 5 },
+        { "redirect to http", "offsite/kelvo_pro_x_9.bin", 5 },
+        { "redirect without a length", "old-redirect/download/files/kelvo_pro_x_9.bin", 5 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+
+        // The catalogue sits at the server's root, so that its entries can name the misbehaving paths.
+        ServedCatalogue download ("download");
+        download.put ("files/kelvo_pro_x_9.bin", image);
+        ServedCatalogue::useBase (base);
+        juce::File (env ("TESK_TEST_HTTPS_ROOT")).getChildFile ("firmware-special.xml")
+            .replaceWithText ("<firmwares><firmware pid=\"94\" name=\"KelvoPro X\" version=\"9\" fw=\"" + row.fw + "\"/></firmwares>");
+
+        OnlineFlow flow (download);
+        ServedCatalogue::useBase (base);
+        flow.questions.versions = { 0 };
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const bool loaded = flow.session->doStep4();
+        EXPECT_LE (secondsSince (start), row.maxSeconds);
+
+        // Nothing is left on disk either way: the image lives in the handler's memory only.
+        EXPECT_FALSE (flow.session->getFirmwareFile().exists());
+
+        if (juce::String (row.what) == "redirect without a length")
+        {
+            EXPECT_TRUE (loaded);
+            EXPECT_EQ (flow.session->getHandler()->getProgramSize(), 1500u);
+            continue;
+        }
+
+        EXPECT_FALSE (loaded);
+        ASSERT_EQ (flow.questions.alerts.size(), 1u);
+        EXPECT_EQ (flow.questions.alerts[0].text, "Could not download firmware file");
+        EXPECT_EQ (flow.session->getHandler()->getProgramSize(), 0u);  // nothing to flash
+    }
+
+    juce::File (env ("TESK_TEST_HTTPS_ROOT")).getChildFile ("firmware-special.xml").deleteFile();
+}
+
 TEST_F (CatalogueServer, CancellingTheVersionChoiceLoadsNothing)
 {
     ServedCatalogue server ("cancel");

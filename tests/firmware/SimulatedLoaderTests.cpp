@@ -26,6 +26,7 @@ struct LoaderDriver
             replies.push_back ({ *reaction.replyCode, reaction.replyDelayMs });
         unplugged |= reaction.unplug;
         restarted |= reaction.restart;
+        echoes += reaction.echo.has_value() ? 1 : 0;
     }
 
     void connectAndErase (int productId = 94)
@@ -45,6 +46,7 @@ struct LoaderDriver
     tesk::SimulatedLoader loader;
     std::vector<std::pair<int, int>> replies;  // code, delay
     bool unplugged = false, restarted = false;
+    int echoes = 0;
 };
 
 std::vector<juce::uint8> imageOf (size_t size)
@@ -151,6 +153,7 @@ TEST (SimulatedLoader, Faults)
         { "late-ack=2:700", { { 0x7F, 0 }, { 0x00, 0 }, { 0x01, 0 }, { 0x01, 0 }, { 0x01, 700 }, { 0x02, 0 } }, false },
         { "ack-delay=40", { { 0x7F, 40 }, { 0x00, 40 }, { 0x01, 40 }, { 0x01, 40 }, { 0x01, 40 }, { 0x02, 40 } }, false },
         { "unplug-at-block=1", { { 0x7F, 0 }, { 0x00, 0 }, { 0x01, 0 } }, true },
+        { "echo", { { 0x7F, 0 } }, false },
     };
 
     for (const auto& c : cases)
@@ -164,6 +167,9 @@ TEST (SimulatedLoader, Faults)
 
         EXPECT_EQ (driver.replies, c.replies) << c.faults;
         EXPECT_EQ (driver.unplugged, c.unplugged) << c.faults;
+
+        // After its connect answer an echoing loader sends back each of the other carriers.
+        EXPECT_EQ (driver.echoes, juce::String (c.faults) == "echo" ? 17 + 3 * 530 + 17 : 0) << c.faults;
     }
 }
 
@@ -171,11 +177,11 @@ TEST (SimulatedFaults, ParsesEveryFaultAndReportsTheRest)
 {
     juce::StringArray problems;
     const auto faults = tesk::SimulatedFaults::parse (
-        " silent-connect, silent-erase,silent-reset,no-reboot,silent-block=3,silent-block=5,late-ack=2:750,"
+        " silent-connect, silent-erase,silent-reset,no-reboot,echo,silent-block=3,silent-block=5,late-ack=2:750,"
         "ack-delay=20,unplug-at-block=7,late-ack=x:1,silent-block=,bogus",
         &problems);
 
-    EXPECT_TRUE (faults.silentConnect && faults.silentErase && faults.silentReset && faults.noReboot);
+    EXPECT_TRUE (faults.silentConnect && faults.silentErase && faults.silentReset && faults.noReboot && faults.echo);
     EXPECT_EQ (faults.silentBlocks, (std::set<int> { 3, 5 }));
     EXPECT_EQ (faults.lateBlocks, (std::map<int, int> { { 2, 750 } }));
     EXPECT_EQ (faults.answerDelayMs, 20);
@@ -183,7 +189,7 @@ TEST (SimulatedFaults, ParsesEveryFaultAndReportsTheRest)
     EXPECT_EQ (problems, (juce::StringArray { "late-ack=x:1", "silent-block=", "bogus" }));
 
     const auto none = tesk::SimulatedFaults::parse ({});
-    EXPECT_FALSE (none.silentConnect || none.noReboot);
+    EXPECT_FALSE (none.silentConnect || none.noReboot || none.echo);
     EXPECT_EQ (none.unplugAtBlock, -1);
     EXPECT_TRUE (none.silentBlocks.empty());
 }

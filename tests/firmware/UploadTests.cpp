@@ -98,6 +98,45 @@ TEST (Upload, RefusesImagesOutsideTheSizeLimitsBeforeSendingAnything)
     }
 }
 
+TEST (Upload, ReadsNoMoreOfAFileThanTheLargestImageAndOneByte)
+{
+    Upload upload;
+    const auto large = upload.folder.getChildFile ("kelvo_pro_x_large.bin");
+    {
+        juce::FileOutputStream out (large);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (out.setPosition (64 * 1024 * 1024));
+        out.writeByte (1);
+    }
+
+    // A file of 64 MB, and a device that never ends.
+    for (const auto& file : { large, juce::File ("/dev/zero") })
+    {
+        upload.handler.openProgram (file);
+        EXPECT_EQ (upload.handler.getProgramSize(), (juce::uint64) norvik::maximumImageSize + 1) << file.getFullPathName();
+        EXPECT_EQ (upload.handler.sendProgram().getErrorMessage(), norvik::MidiInputHandler::textWrongFile());
+    }
+}
+
+/** A clock on which no time passes: every wait runs out at once. */
+struct InstantClock final : public norvik::UploadClock
+{
+    void pause (double) override {}
+    void tick (int) override { ++ticks; }
+    int ticks = 0;
+};
+
+TEST (Upload, TimeoutsCountTicksOfTheGivenClock)
+{
+    Upload upload ("silent-connect");
+    InstantClock clock;
+    upload.handler.setClock (clock);
+
+    EXPECT_EQ (upload.run (makeImage (600)).getErrorMessage(), "Could not connect to hardware");
+    EXPECT_EQ (clock.ticks, norvik::MidiInputHandler::answerTickLimit);
+    EXPECT_LT (upload.seconds, 1.0);
+}
+
 TEST (Upload, NeedsOpenPortsAndAProductWithAnEraseParameter)
 {
     auto device = makeDevice();
@@ -158,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         FaultCase { "SilentConnect", "silent-connect", 600, "Could not connect to hardware", 5.9, 9.5 },
         FaultCase { "SilentErase", "silent-erase", 600, "Could not erase existing firmware", 5.9, 9.5 },
+        // The echo of the host's own erase carriers (9F 00 x among them) is not the loader's answer.
+        FaultCase { "EchoingLoader", "echo", 1024, "Could not erase existing firmware", 5.9, 9.5 },
         FaultCase { "SilentBlock", "silent-block=1", 1536, "Could not write new firmware", 6.9, 10.5 },
         FaultCase { "UnplugAtBlock", "unplug-at-block=1", 1536, "Could not write new firmware", 6.9, 10.5 },
         FaultCase { "SilentReset", "silent-reset", 600,

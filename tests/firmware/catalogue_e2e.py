@@ -8,11 +8,57 @@ import hashlib
 import os
 import random
 import shutil
+import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import https_harness  # noqa: E402
+
+
+def run_measured(server, command, env, timeout):
+    """Runs a trusting command; returns (status, seconds, peak memory in MB, stdout, stderr)."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        start = time.monotonic()
+        proc = subprocess.Popen(server.trusting(command), env=env, stdout=out, stderr=err)
+        deadline = start + timeout
+        while True:
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            if pid != 0:
+                break
+            if time.monotonic() > deadline:
+                proc.kill()
+                pid, status, usage = os.wait4(proc.pid, 0)
+                break
+            time.sleep(0.05)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        seconds = time.monotonic() - start
+        out.seek(0)
+        err.seek(0)
+        return proc.returncode, seconds, usage.ru_maxrss / 1024.0, out.read().decode(errors="replace"), err.read().decode(errors="replace")
+
+
+def hostile_rows(server, root, tesk, failures):
+    """The tool against misbehaving catalogue servers, with the limits it ships with: each row
+    ends in its text, in time, and small."""
+    deep = os.path.join(root, "tool-deep")
+    os.makedirs(deep)
+    with open(os.path.join(deep, "firmware-special.xml"), "w") as f:
+        f.write("<fw>" + "<a>" * 100000 + "</a>" * 100000 + "</fw>")
+
+    rows = [
+        # what, base, text on stderr, most seconds
+        ("endless body, fast", server.base + "endless/", "larger than 1 MiB", 25),
+        ("endless body, trickled", server.base + "trickle/", "did not finish its answer within 20 s", 28),
+        ("deep XML", server.base + "tool-deep/", "Could not read server response", 15),
+    ]
+    for what, base, text, most in rows:
+        env = dict(os.environ, TESK_FIRMWARE_SERVER=base)
+        status, seconds, megabytes, out, err = run_measured(server, [tesk, "firmware", "list", "94"], env, timeout=60)
+        print("%s: status %d in %.1f s, %.0f MB: %s" % (what, status, seconds, megabytes, err.strip()))
+        if status != 1 or text not in err or seconds > most or megabytes > 100:
+            failures.append("%s: status %d in %.1f s, %.0f MB, %r" % (what, status, seconds, megabytes, err))
 
 
 def main():
@@ -31,12 +77,15 @@ def main():
         if unavailable:
             https_harness.skip(unavailable)
 
-        env = dict(os.environ, TESK_TEST_HTTPS_BASE=server.base, TESK_TEST_HTTPS_ROOT=root)
+        env = dict(os.environ, TESK_TEST_HTTPS_BASE=server.base, TESK_TEST_HTTPS_ROOT=root,
+                   TESK_TEST_HTTPS_UNTRUSTED_BASE=server.untrusted_base)
         run = server.run_trusting([args.tests], env, timeout=240)
         sys.stdout.write(run.stdout[-6000:])
         sys.stderr.write(run.stderr[-3000:])
         if run.returncode != 0:
             failures.append("catalogue tests exited %d" % run.returncode)
+
+        hostile_rows(server, root, args.tesk, failures)
 
         # The tool, against a catalogue of two versions for the KelvoPro X.
         tool = os.path.join(root, "tool")
@@ -90,7 +139,7 @@ def main():
 
     for failure in failures:
         print("FAILED: " + failure)
-    print("%d passed, %d failed" % (6 - len(failures), len(failures)))
+    print("%d passed, %d failed" % (9 - len(failures), len(failures)))
     return 1 if failures else 0
 
 

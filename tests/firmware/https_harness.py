@@ -10,6 +10,15 @@ Besides plain files the server knows a few paths that tests use to misbehave:
   /offsite/REST    a 302 redirect to a non-https address that must never be followed
   /status/CODE/... answers with that status
   NAME.half        announces the whole file but sends half of it, then closes
+  /endless/...     a body with no length that never ends, sent as fast as it is taken
+  /trickle/...     a body with no length that never ends, at about 250 bytes a second
+  /stall/...       announces 4096 bytes, then sends nothing
+  /huge/...        announces 10 GB
+  /short/...       announces 2000 bytes, sends 1000, then closes
+  /loop/...        a 302 redirect to itself
+  /old-redirect/REST  an HTTP/1.0 302 to /REST whose empty body ends when the server closes
+A second server with a certificate of its own, which nobody trusts, stands for a server that
+is not the one it claims to be.
 """
 
 import http.server
@@ -20,8 +29,17 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 SKIP = 77
+
+
+def make_untrusted_certificate(folder):
+    """A self-signed certificate for 127.0.0.1 that no test trusts."""
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key",
+                    "-out", "server.pem", "-days", "2", "-subj", "/CN=127.0.0.1",
+                    "-addext", "subjectAltName=IP:127.0.0.1"],
+                   cwd=folder, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 
 def make_certificates(folder):
@@ -65,9 +83,65 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
+    # Misbehaving answers give up after this long, or as soon as the client has gone.
+    longest_misbehaviour = 120
+
+    def raw(self, text):
+        self.wfile.write(text.encode("ascii"))
+        self.wfile.flush()
+
+    def send_for_ever(self, chunk, pause):
+        deadline = time.monotonic() + self.longest_misbehaviour
+        try:
+            while time.monotonic() < deadline:
+                self.wfile.write(chunk)
+                self.wfile.flush()
+                if pause:
+                    time.sleep(pause)
+        except (OSError, ValueError):
+            pass
+        self.close_connection = True
+
+    def misbehave(self, kind, rest):
+        if kind == "endless":
+            self.raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n<firmwares>")
+            return self.send_for_ever(b"<firmware pid=\"94\" name=\"endless\"/>" * 1000, 0)
+
+        if kind == "trickle":
+            self.raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n<firmwares>")
+            return self.send_for_ever(b" ", 0.004)
+
+        if kind == "stall":
+            self.raw("HTTP/1.1 200 OK\r\nContent-Length: 4096\r\n\r\n<firmwares>")
+            time.sleep(self.longest_misbehaviour)
+            self.close_connection = True
+            return
+
+        if kind == "huge":
+            self.raw("HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\n\r\n")
+            return self.send_for_ever(b"x" * 1024, 0.01)
+
+        if kind == "short":
+            self.raw("HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n" + "<" * 1000)
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
+
+        if kind == "loop":
+            return self.redirect(self.path)
+
+        if kind == "old-redirect":
+            self.raw("HTTP/1.0 302 Found\r\nLocation: /%s\r\n\r\n" % rest)
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
+
     def do_GET(self):
         path = self.path.split("?", 1)[0]
         parts = path.lstrip("/").split("/")
+
+        if parts[0] in ("endless", "trickle", "stall", "huge", "short", "loop", "old-redirect"):
+            return self.misbehave(parts[0], "/".join(parts[1:]))
 
         if parts[0] == "hops" and len(parts) > 2 and parts[1].isdigit():
             hops, rest = int(parts[1]), "/".join(parts[2:])
@@ -110,28 +184,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(data)
 
 
+def serve(root, certificate, key):
+    """An HTTPS server of `root` on 127.0.0.1, serving on a thread of its own; returns it."""
+    handler = type("BoundHandler", (Handler,), {"root": root})
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    httpd.daemon_threads = True
+
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    httpd.socket = context.wrap_socket(httpd.socket, server_side=True)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    return httpd
+
+
 class TestServer:
-    """Serves `root` over HTTPS on 127.0.0.1 until closed."""
+    """Serves `root` over HTTPS on 127.0.0.1 until closed, and the same tree from a second
+    server whose certificate is not trusted (`untrusted_base`)."""
 
     def __init__(self, root):
         self.folder = tempfile.mkdtemp(prefix="tesk-https-")
         self.trust = make_certificates(self.folder)
-
-        handler = type("BoundHandler", (Handler,), {"root": root})
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.httpd.daemon_threads = True
-
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(os.path.join(self.folder, "server.pem"), os.path.join(self.folder, "server.key"))
-        self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
-
+        self.httpd = serve(root, os.path.join(self.folder, "server.pem"), os.path.join(self.folder, "server.key"))
         self.base = "https://127.0.0.1:%d/" % self.httpd.server_address[1]
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
+
+        untrusted = os.path.join(self.folder, "untrusted")
+        os.makedirs(untrusted)
+        make_untrusted_certificate(untrusted)
+        self.untrusted = serve(root, os.path.join(untrusted, "server.pem"), os.path.join(untrusted, "server.key"))
+        self.untrusted_base = "https://127.0.0.1:%d/" % self.untrusted.server_address[1]
 
     def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        for httpd in (self.httpd, self.untrusted):
+            httpd.shutdown()
+            httpd.server_close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def namespace_available(self):

@@ -43,7 +43,7 @@ def main():
             e.key(display, warning, "Return")
 
             wizard = e.wait_for_window(display, "^Firmware Upgrade$")
-            _, _, width, _ = e.window_geometry(display, wizard)
+            _, _, width, _ = e.settled_geometry(display, wizard)
             x0 = width // 2 - 240
 
             def step_button(index):
@@ -85,7 +85,7 @@ def main():
             # Step 4: the firmware file, typed into the file chooser.
             step_button(3)
             files = e.wait_for_window(display, "^Choose The Firmware File$")
-            _, _, fw, fh = e.window_geometry(display, files)
+            _, _, fw, fh = e.settled_geometry(display, files)
             e.click(display, files, fw // 2, fh - 64)  # the file name field
             e.xdotool(display, "type", "--delay", "20", os.path.join(root, "kelvo_pro_x_v2.bin"))
             shot("7-file-chooser", files)

@@ -57,7 +57,7 @@ def main():
 
             try:
                 wizard = e.wait_for_window(display, "^Firmware Upgrade$")
-                _, _, width, _ = e.window_geometry(display, wizard)
+                _, _, width, _ = e.settled_geometry(display, wizard)
                 x0 = width // 2 - 240
 
                 def step_button(index):

@@ -17,7 +17,7 @@ def screenshots(display, folder):
 
 def press_ok(display, dialog):
     """Clicks OK (left of Cancel, in the strip 10 pixels in from the bottom right) and waits the dialog out."""
-    _, _, width, height = e.window_geometry(display, dialog)
+    _, _, width, height = e.settled_geometry(display, dialog)
     e.click(display, dialog, width - 160, height - 25)
     e.wait_until(lambda: dialog not in e.find_windows(display, "."), 10, what="the dialog to close")
 

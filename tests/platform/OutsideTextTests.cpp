@@ -1,0 +1,162 @@
+// Outside text: the UTF-8 check that guards every conversion to a string, bounded reads of
+// files and C strings, and the start-up check of arguments and environment.
+#include <gtest/gtest.h>
+
+#include "OutsideText.h"
+#include "TestFolders.h"
+
+#include <cstdlib>
+
+namespace
+{
+using tesk::OutsideText::isValidUtf8;
+
+juce::MemoryBlock bytes (std::initializer_list<int> values)
+{
+    juce::MemoryBlock block;
+    for (auto v : values)
+        block.append (&v, 1);  // the low byte, on this little-endian machine
+    return block;
+}
+
+TEST (OutsideText, Utf8)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock text;
+        bool valid;
+    };
+
+    const Case cases[] {
+        { "empty", {}, true },
+        { "ASCII", bytes ({ 'K', 'e', 'l', 'v', 'o' }), true },
+        { "two bytes", bytes ({ 0xC3, 0xA9 }), true },
+        { "three bytes", bytes ({ 0xE2, 0x82, 0xAC }), true },
+        { "four bytes", bytes ({ 0xF0, 0x9F, 0x8E, 0xB9 }), true },
+        { "highest code point", bytes ({ 0xF4, 0x8F, 0xBF, 0xBF }), true },
+        { "NUL", bytes ({ 0x00 }), true },
+        { "overlong NUL", bytes ({ 0xC0, 0x80 }), false },
+        { "overlong slash", bytes ({ 0xC1, 0xAF }), false },
+        { "overlong three bytes", bytes ({ 0xE0, 0x80, 0xAF }), false },
+        { "overlong four bytes", bytes ({ 0xF0, 0x80, 0x80, 0xAF }), false },
+        { "surrogate", bytes ({ 0xED, 0xA0, 0x80 }), false },
+        { "above U+10FFFF", bytes ({ 0xF4, 0x90, 0x80, 0x80 }), false },
+        { "F5 lead", bytes ({ 0xF5, 0x80, 0x80, 0x80 }), false },
+        { "lone continuation", bytes ({ 0x80 }), false },
+        { "cut off at the end", bytes ({ 'a', 0xE2, 0x82 }), false },
+        { "ASCII in a continuation", bytes ({ 0xE2, 0x41, 0x41 }), false },
+        { "Latin-1", bytes ({ 'c', 'a', 'f', 0xE9 }), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (isValidUtf8 (c.text.getData(), c.text.getSize()), c.valid);
+        EXPECT_EQ (tesk::OutsideText::fromUtf8 (c.text).has_value(), c.valid);
+    }
+
+    EXPECT_EQ (*tesk::OutsideText::fromUtf8 (bytes ({ 'c', 'a', 'f', 0xC3, 0xA9 })), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
+}
+
+TEST (OutsideText, CStringsAreReadWithABound)
+{
+    EXPECT_EQ (tesk::OutsideText::fromCString ("abc", 3), juce::String ("abc"));
+    EXPECT_FALSE (tesk::OutsideText::fromCString ("abcd", 3).has_value());
+    EXPECT_FALSE (tesk::OutsideText::fromCString (nullptr, 3).has_value());
+    EXPECT_FALSE (tesk::OutsideText::fromCString ("\xC0\x80" "AAAA", 100).has_value());
+}
+
+TEST (OutsideText, FilesAreReadWithABound)
+{
+    const auto folder = tesk::test::freshFolder ("outside-text");
+    const auto file = folder.getChildFile ("ten.bin");
+    file.replaceWithText ("0123456789");
+
+    struct Case
+    {
+        juce::File file;
+        size_t limit;
+        bool opened, tooLarge;
+        size_t size;
+    };
+
+    for (const auto& c : { Case { file, 10, true, false, 10 }, Case { file, 9, true, true, 10 }, Case { file, 100, true, false, 10 },
+                           Case { folder.getChildFile ("absent"), 10, false, false, 0 }, Case { folder, 10, false, false, 0 },
+                           Case { juce::File ("/dev/zero"), 70000, true, true, 70001 } })
+    {
+        SCOPED_TRACE (c.file.getFullPathName() + " limit " + juce::String ((int) c.limit));
+        const auto contents = tesk::OutsideText::readFile (c.file, c.limit);
+        EXPECT_EQ (contents.opened, c.opened);
+        EXPECT_EQ (contents.tooLarge, c.tooLarge);
+        EXPECT_EQ (contents.bytes.getSize(), c.size);
+    }
+}
+
+/** Sets an environment variable for the length of a scope. */
+struct ScopedVariable
+{
+    ScopedVariable (const char* n, const char* value) : name (n)
+    {
+        if (const char* old = std::getenv (n))
+            previous = old;
+        ::setenv (n, value, 1);
+    }
+
+    ~ScopedVariable()
+    {
+        if (previous.has_value())
+            ::setenv (name, previous->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+TEST (OutsideText, ArgumentsAndEnvironmentAreCheckedAtStart)
+{
+    const std::string longArgument (tesk::OutsideText::longestProcessString + 1, 'a');
+    const std::string overlong = std::string ("\xC0\x80") + std::string (100000, 'A');
+
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> argv;
+        const char* variable;
+        const char* value;
+        const char* complaint;  // nullptr: accepted
+    };
+
+    const Case cases[] {
+        { "plain", { "tesk", "identify", "Kelvo Pro X" }, nullptr, nullptr, nullptr },
+        { "UTF-8 argument", { "tesk", "show", "caf\xc3\xa9.tesk" }, nullptr, nullptr, nullptr },
+        { "overlong argument", { "tesk", "identify", overlong.c_str() }, nullptr, nullptr, "Argument 2 is not valid UTF-8" },
+        { "argument too long", { "tesk", longArgument.c_str() }, nullptr, nullptr, "Argument 1 is not valid UTF-8" },
+        { "home", { "tesk" }, "HOME", "/home/\xff", "The environment variable HOME" },
+        { "a setting", { "tesk" }, "TESK_FIRMWARE_SERVER", "https://\xC0\x80", "The environment variable TESK_FIRMWARE_SERVER" },
+        { "a setting of any name", { "tesk" }, "TESK_SOMETHING_NEW", "\xED\xA0\x80", "TESK_SOMETHING_NEW" },
+        { "a variable nobody reads", { "tesk" }, "UNRELATED_LEGACY", "\xE9t\xE9", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::optional<ScopedVariable> variable;
+        if (c.variable != nullptr)
+            variable.emplace (c.variable, c.value);
+
+        const auto result = tesk::OutsideText::checkProcessInput ((int) c.argv.size(), c.argv.data());
+
+        if (c.complaint == nullptr)
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        else
+            EXPECT_TRUE (result.getErrorMessage().contains (c.complaint)) << result.getErrorMessage();
+    }
+
+    // A setting that is not text is read as unset.
+    const ScopedVariable invalid ("TESK_MIDI", "\xC0\x80");
+    EXPECT_EQ (tesk::OutsideText::environmentVariable ("TESK_MIDI", "fallback"), "fallback");
+}
+}
