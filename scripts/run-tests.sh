@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (unit, component and end-to-end). The end-to-end
-# tests start their own virtual displays and HTTPS servers; nothing else needs to be running.
+# Builds everything and runs every test: the unit, component and end-to-end tests (the
+# end-to-end tests start their own virtual displays and HTTPS servers); then the unit and
+# component tests again under AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz
+# target for a short while (TESK_FUZZ_SECONDS, default 20). Arguments go to both ctest runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
+
+bash scripts/build-sanitize.sh
+(
+    source scripts/sanitizer-env.sh
+    ctest --test-dir build-sanitize -L unit --output-on-failure --parallel "$(nproc)" "$@"
+)
+
+TESK_FUZZ_REBUILD=0 bash scripts/fuzz.sh "${TESK_FUZZ_SECONDS:-20}"

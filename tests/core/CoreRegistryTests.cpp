@@ -307,7 +307,7 @@ TEST (SettingsTest, FilesTheFrameworkCannotReadSafelyAreSetAside)
         { "truncated", truncated, true },
         { "the framework's XML form", text ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"modes\" val=\"x\"/></PROPERTIES>"), true },
         { "garbage", text ("this is not a settings file at all"), true },
-        { "overlong UTF-8 in a value", propertyFile ("PROP", 1, { text ("modes"), text ("\xC0\x80AAAAAAAA") }), true },
+        { "overlong UTF-8 in a value", propertyFile ("PROP", 1, { text ("modes"), text ("\xC0\x80" "AAAAAAAA") }), true },
         { "fewer values than announced", propertyFile ("PROP", 3, { text ("modes"), text ("x") }), true },
         { "a negative count", propertyFile ("PROP", -1, {}), true },
         { "an empty key", propertyFile ("PROP", 1, { text (""), text ("x") }), true },

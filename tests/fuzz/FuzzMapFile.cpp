@@ -1,0 +1,79 @@
+// A map file loaded as the editor's Load File loads it, then everything that reads a loaded map:
+// the transfer sequence for both models, the value names `tesk show` prints, the working table.
+#include "FuzzInput.h"
+
+#include "Arrays.h"
+#include "KelvoProX.h"
+#include "Messages.h"
+#include "Names.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+    /** One core for the whole run, whose settings stay in a folder of its own and are never written. */
+    struct Core
+    {
+        Core()
+        {
+            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getChildFile ("tesk-fuzz-" + juce::String ((int) ::getpid()));
+            folder.createDirectory();
+            ::setenv ("TESK_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
+
+            instance = KelvoProX::getInstance();
+            instance->setSavesSettingsOnExit (false);
+        }
+
+        ~Core()
+        {
+            KelvoProX::deleteInstance();
+            folder.deleteRecursively();
+        }
+
+        juce::File folder;
+        KelvoProX* instance = nullptr;
+    };
+
+    void expect (bool condition)
+    {
+        if (! condition)
+            std::abort();
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static Core core;
+    auto& kelvo = *core.instance;
+
+    if (kelvo.openMapData (data, size).failed())
+        return 0;
+
+    const auto map = kelvo.getCurrentMap();
+
+    for (const int productId : { 94, 130 })
+    {
+        const auto sequence = Messages::makeTransferSequence (map, productId);
+        expect (sequence.size() >= 34 && sequence.size() <= 262);
+        expect (sequence.back().message.getRawData()[0] == 0x9E);
+    }
+
+    const int mode = map.getCtMode();
+    for (const auto& control : map.getState().getChildWithName (Tags::controls))
+    {
+        const int kind = CtKind (control.getProperty (Tags::kind).toString());
+        const int value = control.getProperty (Tags::value, 0);
+        const int code = Defa::getMstyForSel (CtType (control.getProperty (Tags::type).toString()).getType());
+        const int item = Defa::selForval2 (mode, kind, value);
+
+        if (item >= 0)
+            Defa::getName3 (mode, kind, item, code);
+    }
+
+    for (int id = 0; id <= 115; ++id)
+        Defa::getMsVal (id);
+
+    return 0;
+}

@@ -1,0 +1,29 @@
+# Fuzz targets, one per kind of outside input, each a libFuzzer entry point. A normal build makes
+# a replay program of each that runs the target once on every file of its corpus, as an ordinary
+# test; a build with TESK_FUZZ=ON (clang) makes libFuzzer programs of them, which scripts/fuzz.sh
+# runs, and whose replay of the corpus is the same test.
+set(fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
+
+function(tesk_add_fuzz_target name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(fuzz_${name} ${ARG_SOURCES})
+    target_include_directories(fuzz_${name} PRIVATE ${fuzz_dir})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS} tesk_warnings)
+
+    if(TESK_FUZZ)
+        target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+        add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} -runs=0 ${fuzz_dir}/corpus/${name})
+    else()
+        target_sources(fuzz_${name} PRIVATE ${fuzz_dir}/ReplayMain.cpp)
+        add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${fuzz_dir}/corpus/${name})
+    endif()
+
+    set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 300 LABELS unit)
+endfunction()
+
+tesk_add_fuzz_target(map_file SOURCES ${fuzz_dir}/FuzzMapFile.cpp LIBS tesk_core)
+tesk_add_fuzz_target(catalogue SOURCES ${fuzz_dir}/FuzzCatalogue.cpp LIBS norvik_firmware)
+tesk_add_fuzz_target(upload_input SOURCES ${fuzz_dir}/FuzzUploadInput.cpp LIBS norvik_firmware)
+tesk_add_fuzz_target(port_name SOURCES ${fuzz_dir}/FuzzPortName.cpp LIBS norvik_firmware)
+tesk_add_fuzz_target(simulated_surface SOURCES ${fuzz_dir}/FuzzSimulatedSurface.cpp LIBS tesk_platform)
+tesk_add_fuzz_target(simulated_loader SOURCES ${fuzz_dir}/FuzzSimulatedLoader.cpp LIBS norvik_firmware)

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets: small inputs made by hand in each target's own
+encoding (see its source), and the factory maps as `tesk save` writes them.
+
+    python3 tests/fuzz/make_seeds.py --tesk build/bin/tesk
+
+Seeds are kept in the repository; run this again only when a target's encoding changes."""
+
+import argparse
+import os
+import subprocess
+import tempfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, name, data):
+    folder = os.path.join(here, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode())
+
+
+def map_files(tesk):
+    with tempfile.TemporaryDirectory() as folder:
+        env = dict(os.environ, TESK_SETTINGS_DIR=folder)
+        for slug in ("mackie", "logic", "pro-tools", "user-defined"):
+            path = os.path.join(folder, slug + ".tesk")
+            subprocess.run([tesk, "save", "--mode", slug, path], env=env, check=True, capture_output=True)
+            with open(path, "rb") as f:
+                write("map_file", "factory-" + slug, f.read())
+
+    def controls(ids, attributes='kind="button" type="cc" chan="2" value="5"'):
+        return "".join('<control id="%d" %s/>' % (i, attributes) for i in ids)
+
+    ud = '<map mode="user-defined" name="User Defined (MCP)"><controls>%s</controls></map>'
+    write("map_file", "repeated-ids", ud % (controls([1, 2, 3]) + '<control id="1" kind="button" type="note" chan="9" value="10"/>'))
+    write("map_file", "ids-at-the-ends-of-int", ud % controls([1073741824, 1500000000, 2147483647, -2147483648, 7, 113] * 3))
+    write("map_file", "lowest-channel", ud % '<control id="4" type="cc" chan="-2147483648" value="2147483647"/>')
+    write("map_file", "program-change", ud % '<control id="6" kind="button" type="" chan="16" value="127"/>')
+    write("map_file", "faders-and-knobs", ud % controls(range(95, 113), 'kind="fader" type="pitch" chan="1" value="0"'))
+    write("map_file", "hui", '<map mode="pro-tools"><controls>%s</controls></map>' % controls(range(1, 20)))
+    write("map_file", "unmapped-mode", '<map mode="reaper"><controls>%s</controls></map>' % controls([1, 2]))
+    write("map_file", "no-mode", "<map><controls>%s</controls></map>" % controls([3]))
+    write("map_file", "nesting-behind-a-comment", "<!--" + "</a>" * 40 + '--><map mode="mackie">' + "<a>" * 40 + "</a>" * 40 + "</map>")
+    write("map_file", "self-referencing-entity", '<!DOCTYPE m [<!ENTITY a "&xa;">]><map mode="&a;"/>')
+    write("map_file", "instruction-before-text", "<a><?x?>1</a>")
+    write("map_file", "repeated-attribute", ud % '<control id="1" value="5" value="9"/>')
+    write("map_file", "overlong-utf8", b'<map mode="user-defined" name="\xc0\x80AAAA"/>')
+
+
+def catalogues():
+    general = ('<?xml version="1.0"?><firmwares>'
+               '<firmware pid="89" name="KelvoEx" version="1.1" fw="files/kelvo_pro_ex_1.1.bin"/>'
+               '<firmware pid="79" name="KelvoPro" version="2.0" fw="files/kelvo_pro_ex_2.0.bin"/>'
+               '<firmware pid="89" name="KelvoEx" version="1.3" fw="files/kelvo_pro_ex_1.3.bin"/></firmwares>')
+    special = ('<list><entry pid="94" name="KelvoPro X" version="3.0" fw="files/kelvo_pro_x_3.0.bin" '
+               'sha256="00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"/>'
+               '<entry pid="94" name="KelvoPro X" version="3.10" fw="files/kelvo_pro_x_3.10.bin"/>'
+               '<entry pid="130" name="KelvoPro XS" version="3.1" fw="files/kelvo_pro_xs_3.1.bin"/></list>')
+    write("catalogue", "general-89", b"\x02" + general.encode())
+    write("catalogue", "special-94", b"\x00" + special.encode())
+    write("catalogue", "special-130", b"\x01" + special.encode())
+    write("catalogue", "no-entries", b"\x00<firmwares/>")
+    write("catalogue", "deep", b"\x00<fw>" + b"<a>" * 40 + b"</a>" * 40 + b"</fw>")
+    write("catalogue", "entity", b'\x00<!DOCTYPE f [<!ENTITY e "x">]><f><e pid="94" name="&e;"/></f>')
+    write("catalogue", "odd-versions", b'\x00<f><e pid="94" version="1.x.99999999999999999999"/><e pid="94" version=""/><e pid="94"/></f>')
+
+
+def uploads():
+    # product (0: 94), image size (0: one block, 200: three, 255: refused), then one event per tick:
+    # 0 a raw message, 1 an echo of the last carrier sent, 2 CODE an answer, 3 nothing, 4 cancel.
+    write("upload_input", "one-block", bytes([0, 0, 2, 0x7F, 2, 0x00, 2, 0x01, 2, 0x02]))
+    write("upload_input", "three-blocks", bytes([1, 200, 2, 0x7F, 2, 0x00, 2, 0x01, 3, 3, 2, 0x01, 2, 0x01, 2, 0x02]))
+    write("upload_input", "echoes", bytes([0, 0, 2, 0x7F, 1, 1, 1, 1, 1, 1, 1, 1]))
+    write("upload_input", "cancelled-while-writing", bytes([0, 200, 2, 0x7F, 2, 0x00, 2, 0x01, 4]))
+    write("upload_input", "refused-size", bytes([0, 255]))
+    write("upload_input", "unknown-product", bytes([4, 0, 2, 0x7F]))
+    write("upload_input", "noise", bytes([0, 0, 0, 2, 0x9F, 0x7F, 0, 5, 0xF0, 0x1D, 0x03, 0x00, 0x49, 0, 1, 0xF7, 2, 0x7F]))
+
+
+def port_names():
+    for name in ("Kelvo Pro X", " KELVO PRO XS ", "Kelvo Pro G2", "Kelvo Ex G2", "Keyra 8S VST", "Keyra 4S (DX III)",
+                 "Keyra 8 Nano", "Key Ra 8", "Stagea M+", "StageaNano", "Norvik firmware upgrade",
+                 "MIDI 2: Norvik Firmware Upgrade 1", "kelvo_pro_xs_v1.2", "keyra_4s_vst_v3", "caf\u00e9 \u266b"):
+        write("port_name", name.strip().replace(" ", "_").replace("/", "_") or "blank", name)
+
+
+def surface():
+    # upgrade id choice, then per message: time step, kind (0 raw, 1 carrier BYTE, 2 preamble J,
+    # 3 start PID-HI PID-LO MODE, 4 end, 5 upgrade request ID-LO).
+    out = bytearray([0])
+    for j in range(32):
+        out += bytes([20, 2, j])
+    out += bytes([0, 3, 0, 94, 1])
+    for i in range(228):
+        out += bytes([20, 1, (i * 37) & 0xFF])
+    out += bytes([0, 4])
+    write("simulated_surface", "whole-transfer", bytes(out))
+    write("simulated_surface", "upgrade-request", bytes([0, 0, 5, 94]))
+    write("simulated_surface", "broken-preamble", bytes([0, 20, 2, 0, 20, 2, 2, 0, 4]))
+
+
+def loader():
+    # upgrade id choice, fault set choice, then commands: 0 raw, 1 carrier BYTE, 2 connect,
+    # 3 erase (BYTE < 128: for 94), 4 block N, 5 reset, 6 a connect frame with one byte changed.
+    write("simulated_loader", "whole-upload", bytes([0, 0, 2, 3, 0, 4, 0, 4, 1, 4, 2, 5]))
+    write("simulated_loader", "echo", bytes([0, 1, 2, 3, 0, 4, 0]))
+    write("simulated_loader", "blocks-out-of-order", bytes([0, 0, 2, 3, 0, 4, 1, 4, 0, 4, 0, 5]))
+    write("simulated_loader", "changed-frame", bytes([1, 0, 6, 14, 0x00, 2, 3, 200]))
+    write("simulated_loader", "unplugged", bytes([0, 5, 2, 3, 0, 4, 0, 4, 1, 4, 2]))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tesk", required=True)
+    args = parser.parse_args()
+    map_files(args.tesk)
+    catalogues()
+    uploads()
+    port_names()
+    surface()
+    loader()
+
+
+if __name__ == "__main__":
+    main()
