@@ -288,6 +288,40 @@ TEST_F (PanelTest, HoveringTheMakerLogoShowsATipThatLeavesWithThePointer)
     EXPECT_EQ (pixelAboveLogo(), plain);
 }
 
+TEST_F (PanelTest, LoadedMapsWithAnyValuesShowAndEditWithinTheTables)
+{
+    // What a file may hold: values, channels and ids at the ends of int, unknown kinds and types,
+    // a repeated id. Every control can be shown, selected and edited.
+    const char* maps[] {
+        "<map mode=\"user-defined\"><controls>"
+        "<control id=\"1\" kind=\"knob\" type=\"\" chan=\"-2147483648\" value=\"2147483647\"/>"
+        "<control id=\"95\" kind=\"?\" type=\"pitch\" chan=\"2147483647\" value=\"-2147483648\"/>"
+        "<control id=\"104\" kind=\"fader\" type=\"cc\" chan=\"17\" value=\"128\"/>"
+        "<control id=\"1\" kind=\"button\" type=\"note\" chan=\"1\" value=\"1\"/>"
+        "<control id=\"2147483647\" kind=\"button\" type=\"cc\" chan=\"0\" value=\"-1\"/>"
+        "</controls></map>",
+        "<map mode=\"pro-tools\"><controls><control id=\"113\" value=\"99999\"/><control id=\"95\" value=\"-7\"/></controls></map>",
+        "<map mode=\"logic\"><controls><control id=\"103\" kind=\"jog-wheel\" value=\"300\"/></controls></map>",
+    };
+
+    for (const auto* text : maps)
+    {
+        SCOPED_TRACE (text);
+        ASSERT_TRUE (core().openMapData (text, std::strlen (text)).wasOk());
+        panel.stabilizeControls();
+
+        for (const int id : { 1, 2, 94, 95, 103, 104, 112, 113, 114 })
+        {
+            widgets.click (id);
+            for (auto* box : { &widgets.channelBox(), &widgets.msgTypeBox(), &widgets.messageBox() })
+                if (box->isEnabled() && box->getNumItems() > 0)
+                    PanelWidgets::choose (*box, box->getItemId (box->getNumItems() - 1));
+        }
+
+        panel.createComponentSnapshot (panel.getLocalBounds());
+    }
+}
+
 TEST_F (PanelTest, SnapshotsOfThePanelInEveryMode)
 {
     const char* names[] { "mcp", "logic", "hui", "user-defined" };
