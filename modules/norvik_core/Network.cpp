@@ -312,7 +312,10 @@ namespace
 
         switch (t.stopReason)
         {
-            case F::tooLarge:   return failed (F::tooLarge, "The answer from " + address + " is larger than " + sizeText (limits.maxBodyBytes) + "; it was not read.");
+            case F::tooLarge:
+                if (! t.headComplete)
+                    return failed (F::tooLarge, "The firmware server at " + address + " sent more than " + sizeText ((juce::int64) largestAnswerHead) + " of headers; the answer was not read.");
+                return failed (F::tooLarge, "The answer from " + address + " is larger than " + sizeText (limits.maxBodyBytes) + "; it was not read.");
             case F::tooSlow:    return failed (F::tooSlow, "The firmware server at " + address + " did not finish its answer within " + seconds (limits.deadlineMs) + ".");
             case F::stalled:    return failed (F::stalled, "The firmware server at " + address + " stopped sending for " + seconds (limits.stallMs) + ".");
             case F::cancelled:  return failed (F::cancelled, "The request to " + address + " was cancelled.");

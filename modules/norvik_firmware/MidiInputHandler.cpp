@@ -230,6 +230,10 @@ juce::Result MidiInputHandler::sendProgram()
 
     for (int counter = 0; taken < programSize; ++counter)
     {
+        // Checked here too: a quick loader's answer is in before its wait would first look.
+        if (owner.isUploadCancelled())
+            return interrupted();
+
         const auto block = makeWriteBlock (programData.get(), (size_t) programSize, counter);
         taken += (juce::uint64) blockDataSize;
 

@@ -219,11 +219,12 @@ TEST (Upload, SilentConnectSendsNothingButTheConnectFrame)
 TEST (Upload, AnInterruptedUploadResetsTheDevice)
 {
     Upload upload;
-    upload.host.cancelAfterProgressReports = 4;  // during the second block's wait
+    upload.host.cancelAfterProgressReports = 4;  // once the first block is written
 
     const auto result = upload.run (makeImage (1536));
 
     EXPECT_EQ (result.getErrorMessage(), norvik::MidiInputHandler::textInterrupted());
+    EXPECT_EQ (upload.host.progress.size(), 4u);  // no block after the first
     EXPECT_TRUE (upload.device->getProduct().waitForMode (tesk::SimulatedProduct::Mode::normal, 2000));
 }
 
