@@ -10,14 +10,8 @@ namespace
     // not one.
     constexpr size_t largestMapFile = 4 * 1024 * 1024;
 
-    tesk::SafeXml::Limits mapFileLimits()
-    {
-        tesk::SafeXml::Limits limits;
-        limits.maxDepth = 16;
-        limits.maxElements = 10000;
-        limits.maxAttributesPerElement = 64;
-        return limits;
-    }
+    // Depth, elements, attributes of an element: generous for a map, small for a machine.
+    constexpr tesk::SafeXml::Limits mapFileShape { 16, 10000, 64 };
 
     juce::Result cannotLoad (const juce::String& why)
     {
@@ -101,7 +95,7 @@ juce::Result KelvoProX::Impl::openMapData (const void* data, size_t numBytes)
 {
     juce::ValueTree loaded;
 
-    if (const auto read = tesk::SafeXml::readTree (data, numBytes, mapFileLimits(), loaded); read.failed())
+    if (const auto read = tesk::SafeXml::readTree (data, numBytes, mapFileShape, loaded); read.failed())
         return cannotLoad ("not a map file: " + read.getErrorMessage());
 
     const CtMap map (loaded);

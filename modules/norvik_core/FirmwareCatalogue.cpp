@@ -14,16 +14,9 @@ namespace
                                                                                      : "firmware.xml";
     }
 
-    tesk::SafeXml::Limits catalogueShape()
-    {
-        // A catalogue is a root with one element per firmware file: two levels, a few hundred
-        // entries at most.
-        tesk::SafeXml::Limits limits;
-        limits.maxDepth = 8;
-        limits.maxElements = 20000;
-        limits.maxAttributesPerElement = 64;
-        return limits;
-    }
+    // A catalogue is a root with one element per firmware file: two levels, a few hundred
+    // entries at most (depth, elements, attributes of an element).
+    constexpr tesk::SafeXml::Limits catalogueShape { 8, 20000, 64 };
 }
 
 juce::Result Product::parseCatalogue (const void* data, size_t numBytes, int productId, juce::ValueTree& firmwares)
@@ -31,7 +24,7 @@ juce::Result Product::parseCatalogue (const void* data, size_t numBytes, int pro
     firmwares = juce::ValueTree ("firmwares");
 
     juce::ValueTree tree;
-    if (tesk::SafeXml::readTree (data, numBytes, catalogueShape(), tree).failed())
+    if (tesk::SafeXml::readTree (data, numBytes, catalogueShape, tree).failed())
         return juce::Result::fail ("Could not read server response");
 
     for (int i = tree.getNumChildren(); --i >= 0;)
