@@ -1,7 +1,7 @@
-#include "DisplayCheck.h"
+#include "app/DisplayCheck.h"
 
-#include "OutsideText.h"
-#include "ProjectInfo.h"
+#include "platform/OutsideText.h"
+#include "core/ProjectInfo.h"
 
 #if JUCE_LINUX || JUCE_BSD
  #include <X11/Xlib.h>

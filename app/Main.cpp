@@ -1,11 +1,11 @@
-#include "Main.h"
+#include "app/Main.h"
 
-#include "DisplayCheck.h"
-#include "OutsideText.h"
+#include "app/DisplayCheck.h"
+#include "platform/OutsideText.h"
 
-#include "KelvoProX.h"
-#include "MidiPorts.h"
-#include "ProjectInfo.h"
+#include "core/KelvoProX.h"
+#include "platform/MidiPorts.h"
+#include "core/ProjectInfo.h"
 
 #include <iostream>
 
@@ -26,7 +26,7 @@ void KelvoProXApplication::initialise (const juce::String& commandLine)
     lookAndFeel = std::make_unique<EditorLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
-    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " V" + getApplicationVersion());
+    mainWindow = std::make_unique<MainWindow> (ProjectInfo::nameAndVersion);
 }
 
 void KelvoProXApplication::initializeApplication()

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "EditorLookAndFeel.h"
-#include "SingleInstance.h"
+#include "editor/EditorLookAndFeel.h"
+#include "platform/SingleInstance.h"
 
 /** The application object: one running instance, the core, and the main window. */
 class KelvoProXApplication final : public juce::JUCEApplication

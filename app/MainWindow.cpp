@@ -1,8 +1,8 @@
-#include "Main.h"
+#include "app/Main.h"
 
-#include "AboutComponent.h"
-#include "ContentComponent.h"
-#include "ProjectInfo.h"
+#include "editor/AboutComponent.h"
+#include "editor/ContentComponent.h"
+#include "core/ProjectInfo.h"
 
 KelvoProXApplication::MainWindow::MainWindow (const juce::String& title)
     : juce::DocumentWindow (title, juce::Colour (0xffeeeeee),

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ContentComponent.h"
-#include "KelvoProX.h"
+#include "editor/ContentComponent.h"
+#include "core/KelvoProX.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include <juce_events/juce_events.h>
 
-#include "MidiInputHandler.h"
-#include "SimulatedMidiPorts.h"
+#include "norvik_firmware/MidiInputHandler.h"
+#include "platform/SimulatedMidiPorts.h"
 
 #include <cstdio>
 
@@ -15,7 +15,7 @@ namespace
 struct SilentHost final : public norvik::UploadHost
 {
     void setPartialProgress (int, int) override {}
-    void setHeading (const juce::String&) override {}
+    void uploadPhaseChanged (norvik::UploadPhase) override {}
     int getProductId() const override { return 94; }
 };
 
@@ -36,7 +36,6 @@ double floorMs (juce::int64 imageSize)
 int main()
 {
     juce::ScopedJuceInitialiser_GUI framework;
-    norvik::_mac_major = norvik::readMacMajor();
 
     tesk::SimulatedProduct::Config config;
     tesk::SimulatedMidiPorts ports (config);

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "KelvoProX.h"
-#include "SimulatedMidiPorts.h"
+#include "core/KelvoProX.h"
+#include "platform/SimulatedMidiPorts.h"
 
 int main()
 {

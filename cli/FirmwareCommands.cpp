@@ -2,12 +2,12 @@
 // catalogue server's firmware for a product, and upgrade a device through the same steps as
 // the editor's wizard, answered from the command line.
 
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "DeviceHelpers.h"
-#include "FirmwareList.h"
-#include "FirmwareNames.h"
-#include "UpgradeSession.h"
+#include "norvik_core/DeviceHelpers.h"
+#include "norvik_firmware/CatalogueService.h"
+#include "norvik_firmware/FirmwareNames.h"
+#include "norvik_firmware/UpgradeSession.h"
 
 #include <atomic>
 #include <csignal>
@@ -165,26 +165,31 @@ namespace
             return true;
         }
 
-        void setWindowTitle (const juce::String& title) override
+        void setWindowTitle (const juce::String&) override {}
+
+        void waitingForPorts (int pass) override
         {
-            if (title.contains (": ("))
-                printLine ("Waiting for MIDI input ports " + title.fromFirstOccurrenceOf (": ", false, false));
+            printLine ("Waiting for MIDI input ports (" + juce::String (pass) + ")");
         }
 
-        void setHeading (const juce::String& text) override
+        void uploadPhaseChanged (norvik::UploadPhase phase) override
         {
-            if (text == heading)
-                return;
-
-            heading = text;
             endBar();
-            if (text != "Firmware Upgrade")
-                printLine (text);
+            uploading = true;
+            printLine (norvik::UpgradeHelpers::headingFor (phase));
+        }
+
+        void blockWritten (int, int) override {}
+
+        void uploadFinished (const juce::Result&) override
+        {
+            endBar();
+            uploading = false;
         }
 
         void upgradeStateChanged() override
         {
-            if (session == nullptr || ! session->getHandler() || heading == "Firmware Upgrade")
+            if (session == nullptr || ! uploading)
                 return;
 
             const int percent = juce::roundToInt (session->getProgress() * 100.0);
@@ -224,9 +229,9 @@ namespace
         const bool wantLatest;
         const bool drawsBar;
         norvik::UpgradeSession* session = nullptr;
-        juce::String heading, problem;
+        juce::String problem;
         int lastPercent = -1, lastTens = -1;
-        bool barShown = false;
+        bool barShown = false, uploading = false;
     };
 
     int runUpgrade (const juce::StringArray& args)
@@ -258,9 +263,6 @@ namespace
                                 + (file.existsAsFile() ? juce::String (size) + " bytes; an image has 512 to 63487"
                                                        : juce::String ("no such file")) + ")");
         }
-
-        norvik::bTest = false;
-        norvik::_mac_major = norvik::readMacMajor();
 
         interruptRequested = false;
         const auto previousHandler = std::signal (SIGINT, onInterrupt);

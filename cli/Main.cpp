@@ -2,8 +2,9 @@
 
 #include <iostream>
 
-#include "Commands.h"
-#include "OutsideText.h"
+#include "cli/Commands.h"
+#include "core/ProjectInfo.h"
+#include "platform/OutsideText.h"
 
 namespace
 {
@@ -15,8 +16,8 @@ namespace
         for (const auto& command : tesk::cli::allCommands())
             std::cout << "  " << command.name.paddedRight (' ', 18) << command.summary << "\n";
 
-        std::cout << "\nEvery command takes --help. With TESK_MIDI=simulated the MIDI ports are those of a\n"
-                     "simulated KelvoPro X (see the README).\n";
+        std::cout << "\nEvery command takes --help; tesk --version prints the version. With TESK_MIDI=simulated\n"
+                     "the MIDI ports are those of a simulated KelvoPro X (see the README).\n";
     }
 
     void printCommandHelp (const tesk::cli::Command& command)
@@ -38,6 +39,12 @@ int main (int argc, char** argv)
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (*tesk::OutsideText::fromCString (argv[i], tesk::OutsideText::longestProcessString));
+
+    if (args.size() == 1 && args[0] == "--version")
+    {
+        std::cout << ProjectInfo::nameAndVersion << " (build " << ProjectInfo::buildString << ")" << std::endl;
+        return tesk::cli::exitOk;
+    }
 
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help")
     {

@@ -3,12 +3,13 @@
 #include <iostream>
 #include <set>
 
-#include "Arrays.h"
-#include "Commands.h"
-#include "KelvoProX.h"
-#include "Messages.h"
-#include "MidiPorts.h"
-#include "Names.h"
+#include "model/Arrays.h"
+#include "cli/Commands.h"
+#include "core/KelvoProX.h"
+#include "core/Messages.h"
+#include "platform/MidiPorts.h"
+#include "model/Names.h"
+#include "norvik_core/Product.h"
 
 namespace tesk::cli
 {
@@ -85,12 +86,12 @@ namespace
         return result.wasOk() ? juce::String() : file.getFullPathName() + ": " + result.getErrorMessage();
     }
 
-    /** --model x|xs: product id 94 or 130; 0 when the text is neither. */
+    /** --model x|xs: the KelvoPro X's or the XS's product id; 0 when the text is neither. */
     int productIdForModel (const Arguments& arguments)
     {
         const auto model = arguments.has ("--model") ? arguments.get ("--model") : juce::String ("x");
-        if (model == "x")  return 94;
-        if (model == "xs") return 130;
+        if (model == "x")  return norvik::Product::KelvoProX;
+        if (model == "xs") return norvik::Product::KelvoProXS;
         return 0;
     }
 

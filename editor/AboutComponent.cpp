@@ -1,6 +1,6 @@
-#include "AboutComponent.h"
+#include "editor/AboutComponent.h"
 
-#include "ProjectInfo.h"
+#include "core/ProjectInfo.h"
 
 namespace
 {
@@ -32,7 +32,7 @@ AboutComponent::AboutComponent()
     linkButton.setColour (juce::HyperlinkButton::textColourId, juce::Colours::red);
     addAndMakeVisible (linkButton);
 
-    versionLabel.setText (juce::String ("v") + ProjectInfo::versionString + "  Build " + juce::String ("2a").toUpperCase(),
+    versionLabel.setText (juce::String ("v") + ProjectInfo::versionString + "  Build " + ProjectInfo::buildString,
                           juce::dontSendNotification);
     versionLabel.setFont (juce::Font (18.0f, juce::Font::plain));
     versionLabel.setJustificationType (juce::Justification::centred);

@@ -1,8 +1,9 @@
-#include "Buttons.h"
+#include "editor/Buttons.h"
 
-#include "Arrays.h"
-#include "Assignment.h"
-#include "KelvoProX.h"
+#include "model/Arrays.h"
+#include "model/Assignment.h"
+#include "model/ControlEdit.h"
+#include "core/KelvoProX.h"
 
 namespace
 {
@@ -34,6 +35,7 @@ void MappableButton::setMapping (juce::ValueTree control)
 {
     controlId = control.isValid() ? Defa::getCid (control) : 0;
     bound = control.isValid();
+    node = control;
 
     if (control.isValid())
     {
@@ -71,42 +73,32 @@ void MappableButton::setLabel (juce::Label* newLabel)
 
 void MappableButton::setValue (int newValue)
 {
-    if (auto* record = Defa::workingRecord (currentModeId(), controlId))
-        record[2] = (juce::uint8) (newValue & 0xff);
+    ControlEdit::setValue (currentModeId(), controlId, node, newValue);
 
-    value = newValue;
+    // A control the map lacks has no node: the button keeps what it shows by itself.
+    if (! bound)
+        value = newValue;
+
     updateText();
 }
 
 void MappableButton::setMsgType (int code)
 {
-    const int mode = currentModeId();
+    ControlEdit::setMessageType (currentModeId(), controlId, node, code);
 
-    // The HUI mode keeps its types in a table of its own that no edit changes.
-    if (mode != CtMode::proTools)
-    {
-        if (auto* record = Defa::workingRecord (mode, controlId))
-        {
-            record[0] = (juce::uint8) code;
-            record[1] = (juce::uint8) (((code << 4) | (record[1] & 0x0f)) & 0xff);
-        }
-    }
+    if (! bound)
+        type = ControlEdit::typeTextFor (code);
 
-    type = CtType (ty2sel (code)).getSlug();
     updateText();
 }
 
 void MappableButton::setChan (int channel)
 {
-    const int mode = currentModeId();
+    ControlEdit::setChannel (currentModeId(), controlId, node, channel);
 
-    if (mode != CtMode::proTools)
-    {
-        if (auto* record = Defa::workingRecord (mode, controlId))
-            record[1] = (juce::uint8) ((record[1] & 0xf0) | ((channel - 1) & 0x0f));
-    }
+    if (! bound)
+        chan = channel;
 
-    chan = channel;
     updateText();
 }
 

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ControllerMap.h"
+#include "model/ControllerMap.h"
 
 /** The on-screen counterpart of one physical control.
 
@@ -37,7 +37,8 @@ public:
     int getControlId() const { return controlId; }
     int getIntValue() const { return (int) value.getValue(); }
 
-    /** The edit operations: each writes the working table of the current mode and the map node. */
+    /** The edit operations, through the model's one edit path: each changes the map node and
+        the working table of the current mode together. */
     void setValue (int newValue);
     void setMsgType (int code);
     void setChan (int channel);
@@ -53,6 +54,7 @@ private:
     CtKind kind { CtKind::button };
     int controlId = -1;
     bool bound = false;
+    juce::ValueTree node;
     juce::Value value { juce::var (0) };
     juce::Value chan;
     juce::Value type { juce::var (0) };

@@ -1,19 +1,18 @@
-#include "ContentComponent.h"
+#include "editor/ContentComponent.h"
 
-#include "AboutComponent.h"
-#include "Arrays.h"
+#include "norvik_core/Product.h"
+
+#include "editor/AboutComponent.h"
+#include "model/Arrays.h"
 #include "BinaryData.h"
-#include "DeviceSelectComponent.h"
-#include "FirmwareUpgrade.h"
-#include "KelvoProX.h"
-#include "Names.h"
+#include "editor/DeviceSelectComponent.h"
+#include "norvik_firmware/ui/FirmwareUpgrade.h"
+#include "core/KelvoProX.h"
+#include "model/Names.h"
 
 
 namespace
 {
-    constexpr int productIdX = 94;
-    constexpr int productIdXS = 130;
-
     constexpr int userAId = 113;
     constexpr int userBId = 114;
 
@@ -101,7 +100,7 @@ ContentComponent::ContentComponent()
     xImage = loadImage (BinaryData::KelvoProX_png, BinaryData::KelvoProX_pngSize);
     xsImage = loadImage (BinaryData::KelvoProXS_png, BinaryData::KelvoProXS_pngSize);
 
-    core().setPID (productIdX);
+    core().setPID (norvik::Product::KelvoProX);
     updatePedalButtons();
 
     // So that R works before anything inside has been clicked.
@@ -385,7 +384,7 @@ void ContentComponent::saveMapping()
 
 void ContentComponent::doFirmwareUpgrade()
 {
-    norvik::FirmwareUpgrade::runWizardDialogModal (dispXS ? productIdXS : productIdX, this, true, true);
+    norvik::FirmwareUpgrade::runWizardDialogModal (dispXS ? norvik::Product::KelvoProXS : norvik::Product::KelvoProX, this, true, true);
 }
 
 //==============================================================================
@@ -393,7 +392,7 @@ void ContentComponent::willDispXS (bool xs)
 {
     dispXS = xs;
     controlSection.setVisible (! xs);
-    core().setPID (xs ? productIdXS : productIdX);
+    core().setPID (xs ? norvik::Product::KelvoProXS : norvik::Product::KelvoProX);
 
     // The main window sizes itself to its content, so it follows.
     setSize (xs ? xsWidth : xWidth, getHeight());

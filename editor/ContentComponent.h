@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Buttons.h"
-#include "ControlSection.h"
-#include "EditorLookAndFeel.h"
-#include "MixerSection.h"
+#include "editor/Buttons.h"
+#include "editor/ControlSection.h"
+#include "editor/EditorLookAndFeel.h"
+#include "editor/MixerSection.h"
 
 /** The editor panel, content of the main window: the maker logo and the product wordmark, the
     surface picture, the Control Mode, Msg Type, Channel and Message choosers, and the command row.

@@ -1,8 +1,8 @@
-#include "ControlSection.h"
+#include "editor/ControlSection.h"
 
-#include "EditorLookAndFeel.h"
-#include "KelvoProX.h"
-#include "SurfaceStyle.h"
+#include "editor/EditorLookAndFeel.h"
+#include "core/KelvoProX.h"
+#include "editor/SurfaceStyle.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Buttons.h"
+#include "editor/Buttons.h"
 
 /** The function and transport area of the surface picture: 54 function buttons, the jog wheel
     and the master fader (control ids 41 to 94, 103, 112), each at a fixed place. */

@@ -1,6 +1,6 @@
-#include "DeviceSelectComponent.h"
+#include "editor/DeviceSelectComponent.h"
 
-#include "MidiPorts.h"
+#include "platform/MidiPorts.h"
 
 namespace DeviceHelpers
 {

@@ -1,7 +1,7 @@
-#include "MixerSection.h"
+#include "editor/MixerSection.h"
 
-#include "KelvoProX.h"
-#include "SurfaceStyle.h"
+#include "core/KelvoProX.h"
+#include "editor/SurfaceStyle.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Buttons.h"
+#include "editor/Buttons.h"
 
 /** The eight channel strips of the surface picture, with the two pedal inputs: strip buttons,
     knobs, knob push buttons and faders (control ids 1 to 40, 95 to 102, 104 to 111, 113, 114),

@@ -1,4 +1,4 @@
-#include "SurfaceStyle.h"
+#include "editor/SurfaceStyle.h"
 
 namespace SurfaceStyle
 {

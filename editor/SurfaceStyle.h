@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Buttons.h"
+#include "editor/Buttons.h"
 
 /** What the two surface sections share: how their buttons and labels are made. */
 namespace SurfaceStyle

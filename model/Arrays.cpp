@@ -1,6 +1,6 @@
-#include "Arrays.h"
+#include "model/Arrays.h"
 
-#include "ControllerMap.h"
+#include "model/Vocabulary.h"
 
 namespace Defa
 {
@@ -258,30 +258,3 @@ int selForMsgType (int kind, int code)
     return 0;
 }
 } // namespace Defa
-
-//==============================================================================
-void CtMap::setDefaultValues()
-{
-    const auto mode = getCtMode();
-
-    // Every Mackie-mode map shares one factory table; building any of them re-seeds all three.
-    if (mode.isMack())
-    {
-        for (auto* table : { &Defa::ud, &Defa::lg, &Defa::cb })
-            std::memcpy (*table, Defa::cubaseButtons0, sizeof (Defa::cubaseButtons0));
-    }
-
-    for (int index = 0; index < getNumControls(); ++index)
-    {
-        auto control = getControl (index);
-        const int id = Defa::getCid (control);
-
-        // Only a map read from a file can lack a control or carry a foreign id; leave those alone.
-        if (! control.isValid() || mappCid2Ind (id) < 0)
-            continue;
-
-        control.setProperty (Tags::type, Defa::getMstyStr (Defa::getMsgType (mode, id)), nullptr);
-        control.setProperty (Tags::chan, Defa::getChan (mode, id), nullptr);
-        control.setProperty (Tags::value, Defa::factoryValue (mode, id), nullptr);
-    }
-}

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "Functors.h"
+#include "model/Functors.h"
 
 /** Factory assignments, the per-mode working tables and the value lists of every control.
 

@@ -1,8 +1,8 @@
-#include "Assignment.h"
+#include "model/Assignment.h"
 
-#include "Arrays.h"
-#include "ControllerMap.h"
-#include "Names.h"
+#include "model/Arrays.h"
+#include "model/ControllerMap.h"
+#include "model/Names.h"
 
 namespace Defa
 {

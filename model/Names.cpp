@@ -1,9 +1,9 @@
-#include "Names.h"
+#include "model/Names.h"
 
 #include <cstdarg>
 
-#include "Arrays.h"
-#include "ControllerMap.h"
+#include "model/Arrays.h"
+#include "model/ControllerMap.h"
 
 namespace Defa
 {

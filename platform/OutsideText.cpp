@@ -1,4 +1,4 @@
-#include "OutsideText.h"
+#include "platform/OutsideText.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "SafeXml.h"
+#include "platform/SafeXml.h"
 
-#include "OutsideText.h"
+#include "platform/OutsideText.h"
 
 #include <expat.h>
 

@@ -1,4 +1,4 @@
-#include "SimulatedMidiPorts.h"
+#include "platform/SimulatedMidiPorts.h"
 
 namespace tesk
 {

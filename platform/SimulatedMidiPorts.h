@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MidiPorts.h"
-#include "simulated/SimulatedProduct.h"
+#include "platform/MidiPorts.h"
+#include "platform/simulated/SimulatedProduct.h"
 
 namespace tesk
 {

@@ -1,6 +1,6 @@
-#include "SingleInstance.h"
+#include "platform/SingleInstance.h"
 
-#include "OutsideText.h"
+#include "platform/OutsideText.h"
 
 #if JUCE_LINUX || JUCE_BSD
  #include <fcntl.h>

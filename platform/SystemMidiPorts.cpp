@@ -1,7 +1,7 @@
-#include "MidiPorts.h"
+#include "platform/MidiPorts.h"
 
-#include "SimulatedMidiPorts.h"
-#include "OutsideText.h"
+#include "platform/SimulatedMidiPorts.h"
+#include "platform/OutsideText.h"
 
 namespace tesk
 {

@@ -21,10 +21,13 @@ work=build-sanitize/fuzz
 mkdir -p "$work/findings" "$work/logs"
 
 run_target() {
-    local target="$1" seconds="$2" work="$3"
+    local target="$1" seconds="$2" work="$3" length=()
     mkdir -p "$work/corpus/$target"
+    # Every command of the loader's input can be a whole block of 530 messages: short inputs keep
+    # it at a useful pace.
+    [ "$target" = simulated_loader ] && length=(-max_len=192)
     # -timeout: one input may take at most 10 s; -rss_limit_mb: the sanitizers' own memory counts too.
-    build-sanitize/tests/fuzz_"$target" -max_total_time="$seconds" -runs="${TESK_FUZZ_RUNS:--1}" -timeout=10 -rss_limit_mb=2560 \
+    build-sanitize/tests/fuzz_"$target" "${length[@]}" -max_total_time="$seconds" -runs="${TESK_FUZZ_RUNS:--1}" -timeout=10 -rss_limit_mb=2560 \
         -print_final_stats=1 -artifact_prefix="$work/findings/$target-" \
         "$work/corpus/$target" "tests/fuzz/corpus/$target" > "$work/logs/$target.log" 2>&1
 }

@@ -1,6 +1,6 @@
-#include "DeviceHelpers.h"
+#include "norvik_core/DeviceHelpers.h"
 
-#include "MidiPorts.h"
+#include "platform/MidiPorts.h"
 
 namespace norvik
 {

@@ -1,7 +1,7 @@
-#include "Network.h"
-#include "Product.h"
+#include "norvik_core/Network.h"
+#include "norvik_core/Product.h"
 
-#include "SafeXml.h"
+#include "platform/SafeXml.h"
 
 namespace norvik
 {

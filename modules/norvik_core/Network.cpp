@@ -1,6 +1,6 @@
-#include "Network.h"
+#include "norvik_core/Network.h"
 
-#include "OutsideText.h"
+#include "platform/OutsideText.h"
 
 #include <juce_events/juce_events.h>
 

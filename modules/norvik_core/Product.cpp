@@ -1,4 +1,4 @@
-#include "Product.h"
+#include "norvik_core/Product.h"
 
 namespace norvik
 {

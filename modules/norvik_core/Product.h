@@ -2,7 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "ProductId.h"
+#include "norvik_core/ProductId.h"
 
 namespace norvik
 {

@@ -1,6 +1,6 @@
-#include "FirmwareDownload.h"
+#include "norvik_firmware/CatalogueService.h"
 
-#include "Network.h"
+#include "norvik_core/Network.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

@@ -1,6 +1,6 @@
-#include "FirmwareList.h"
+#include "norvik_firmware/CatalogueService.h"
 
-#include "Network.h"
+#include "norvik_core/Network.h"
 
 namespace norvik::FirmwareList
 {

@@ -1,4 +1,4 @@
-#include "FirmwareNames.h"
+#include "norvik_firmware/FirmwareNames.h"
 
 namespace norvik
 {

@@ -1,7 +1,7 @@
-#include "MidiInputHandler.h"
+#include "norvik_firmware/MidiInputHandler.h"
 
-#include "OutsideText.h"
-#include "PreciseSleep.h"
+#include "platform/OutsideText.h"
+#include "platform/PreciseSleep.h"
 
 namespace norvik
 {
@@ -166,7 +166,7 @@ juce::Result MidiInputHandler::interrupted()
     return juce::Result::fail (textInterrupted());
 }
 
-juce::Result MidiInputHandler::sendProgram()
+juce::Result MidiInputHandler::checkReadyToSend()
 {
     if (input == nullptr)
         return juce::Result::fail (textNoInput());
@@ -189,41 +189,48 @@ juce::Result MidiInputHandler::sendProgram()
                                    + juce::String (productId) + ").");
     }
 
-    resetStatusBits();
-    const int total = (int) programSize + 3;
-    owner.setPartialProgress (0, total);
-    owner.setHeading ("Connecting...");
+    return juce::Result::ok();
+}
 
-    // Connect.
-    sendFrame (withChecksum (midiConnect), 1, 0);
-    ticks = 0;
-
-    switch (waitFor (connectAcknowledged, answerTickLimit))
+MidiInputHandler::Wait MidiInputHandler::sendCommand (UploadPhase phase)
+{
+    struct Command
     {
-        case Wait::cancelled: return interrupted();
-        case Wait::timedOut:  resetStatusBits(); return juce::Result::fail (textNoConnect());
-        case Wait::answered:  break;
-    }
+        Frame frame;
+        double pauseBeforeByteMs, pauseAfterByteMs, settleMs;
+        std::atomic<bool>& answer;
+    };
 
-    // Erase.
-    owner.setPartialProgress (1, total);
-    owner.setHeading ("Erasing...");
-    sendFrame (eraseFrameFor (productId), 0, 1);
-    activeClock->pause (100);
-    ticks = 0;
-
-    switch (waitFor (eraseAcknowledged, answerTickLimit))
+    const auto command = [&]() -> Command
     {
-        case Wait::cancelled: return interrupted();
-        case Wait::timedOut:  resetStatusBits(); return juce::Result::fail (textNoErase());
-        case Wait::answered:  break;
-    }
+        switch (phase)
+        {
+            case UploadPhase::connecting: return { withChecksum (midiConnect), 1, 0, 0, connectAcknowledged };
+            case UploadPhase::erasing:    return { eraseFrameFor (productId), 0, 1, 100, eraseAcknowledged };
+            case UploadPhase::installing:
+            case UploadPhase::resetting:
+            default:                      return { withChecksum (midiReset), 2, 0, 0, resetAcknowledged };
+        }
+    }();
 
-    // Write. The tick counter runs on across blocks; only a wait that times out resets it.
-    owner.setPartialProgress (2, total);
-    owner.setHeading ("Installing...");
+    // Only the reset's answer is cleared first: a reset may follow an interrupted command.
+    if (phase == UploadPhase::resetting)
+        command.answer = false;
 
+    sendFrame (command.frame, command.pauseBeforeByteMs, command.pauseAfterByteMs);
+
+    if (command.settleMs > 0)
+        activeClock->pause (command.settleMs);
+
+    ticks = 0;
+    return waitFor (command.answer, answerTickLimit);
+}
+
+MidiInputHandler::Wait MidiInputHandler::writeBlocks (int total)
+{
+    // The tick counter runs on across blocks; only a wait that times out resets it.
     const bool paced = _mac_major >= throttleFromMacMajor;
+    const int blocks = (int) ((programSize + (juce::uint64) blockDataSize - 1) / (juce::uint64) blockDataSize);
     pacing = 0;
     juce::MidiBuffer buffer;
     juce::uint64 taken = 0;
@@ -232,7 +239,7 @@ juce::Result MidiInputHandler::sendProgram()
     {
         // Checked here too: a quick loader's answer is in before its wait would first look.
         if (owner.isUploadCancelled())
-            return interrupted();
+            return Wait::cancelled;
 
         const auto block = makeWriteBlock (programData.get(), (size_t) programSize, counter);
         taken += (juce::uint64) blockDataSize;
@@ -258,31 +265,65 @@ juce::Result MidiInputHandler::sendProgram()
         if (wait == Wait::timedOut)
             wait = waitFor (blockAcknowledged, extraBlockTickLimit);
 
-        if (wait == Wait::cancelled)
-            return interrupted();
-
-        if (wait == Wait::timedOut)
-        {
-            resetStatusBits();
-            return juce::Result::fail (textNoWrite());
-        }
+        if (wait != Wait::answered)
+            return wait;
 
         owner.setPartialProgress ((int) taken, total);
+        owner.blockWritten (counter + 1, blocks);
     }
 
-    // Reset.
-    owner.setHeading ("Resetting...");
-    resetAcknowledged = false;
-    sendFrame (withChecksum (midiReset), 2, 0);
-    ticks = 0;
-    const auto resetWait = waitFor (resetAcknowledged, answerTickLimit);
+    return Wait::answered;
+}
+
+juce::String MidiInputHandler::failureTextFor (UploadPhase phase)
+{
+    switch (phase)
+    {
+        case UploadPhase::connecting: return textNoConnect();
+        case UploadPhase::erasing:    return textNoErase();
+        case UploadPhase::installing: return textNoWrite();
+        case UploadPhase::resetting:
+        default:                      return textNoReset();
+    }
+}
+
+juce::Result MidiInputHandler::sendProgram()
+{
+    if (auto refused = checkReadyToSend(); refused.failed())
+        return refused;
 
     resetStatusBits();
+    const int total = (int) programSize + 3;
 
-    if (resetWait == Wait::answered)
-        return juce::Result::ok();
+    for (const auto phase : { UploadPhase::connecting, UploadPhase::erasing, UploadPhase::installing, UploadPhase::resetting })
+    {
+        // Progress counts 0, 1 and 2 for the commands before the blocks; the reset adds none.
+        if (phase != UploadPhase::resetting)
+            owner.setPartialProgress ((int) phase, total);
 
-    // The image is on the device by now; only the loader's word that it restarted is missing.
+        owner.uploadPhaseChanged (phase);
+
+        const auto outcome = phase == UploadPhase::installing ? writeBlocks (total) : sendCommand (phase);
+
+        // The image is on the device by the reset; only the loader's word that it restarted
+        // can be missing then, which is not an interruption either.
+        if (phase == UploadPhase::resetting)
+        {
+            resetStatusBits();
+            return outcome == Wait::answered ? juce::Result::ok() : juce::Result::fail (textNoReset());
+        }
+
+        if (outcome == Wait::cancelled)
+            return interrupted();
+
+        if (outcome == Wait::timedOut)
+        {
+            resetStatusBits();
+            return juce::Result::fail (failureTextFor (phase));
+        }
+    }
+
+    jassertfalse;  // the reset phase always returns
     return juce::Result::fail (textNoReset());
 }
 

@@ -2,9 +2,9 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include "MidiPorts.h"
-#include "UpgradeProtocol.h"
-#include "UploadHost.h"
+#include "platform/MidiPorts.h"
+#include "norvik_firmware/UpgradeProtocol.h"
+#include "norvik_firmware/UploadHost.h"
 
 #include <array>
 #include <atomic>
@@ -81,6 +81,11 @@ public:
 
 private:
     enum class Wait { answered, timedOut, cancelled };
+
+    juce::Result checkReadyToSend();
+    Wait sendCommand (UploadPhase phase);
+    Wait writeBlocks (int total);
+    static juce::String failureTextFor (UploadPhase phase);
 
     Wait waitFor (const std::atomic<bool>& flag, int limit);
     void sendFrame (const Frame& frame, double pauseBeforeMs, double pauseAfterMs);

@@ -1,4 +1,4 @@
-#include "UpgradeHelpers.h"
+#include "norvik_firmware/UpgradeHelpers.h"
 
 namespace norvik::UpgradeHelpers
 {
@@ -34,6 +34,18 @@ juce::String descriptionForStep (int step, bool onlineMode)
                    + "\", then click the \"Load File\" button to browse the firmware file.";
         case 4: return "Click \"" + button + "\" to start the file upload process.";
         default: return {};
+    }
+}
+
+juce::String headingFor (UploadPhase phase)
+{
+    switch (phase)
+    {
+        case UploadPhase::connecting: return "Connecting...";
+        case UploadPhase::erasing:    return "Erasing...";
+        case UploadPhase::installing: return "Installing...";
+        case UploadPhase::resetting:
+        default:                      return "Resetting...";
     }
 }
 

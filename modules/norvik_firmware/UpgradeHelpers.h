@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "norvik_firmware/UploadHost.h"
+
 namespace norvik::UpgradeHelpers
 {
     inline constexpr int numSteps = 5;
@@ -11,6 +13,13 @@ namespace norvik::UpgradeHelpers
 
     juce::String buttonNameForStep (int step, bool onlineMode);
     juce::String descriptionForStep (int step, bool onlineMode);
+
+    /** The wizard's heading while an upload is in a phase: "Connecting...", "Erasing...",
+        "Installing..." or "Resetting...". */
+    juce::String headingFor (UploadPhase phase);
+
+    /** The wizard's heading when no upload runs. */
+    inline constexpr const char* restingHeading = "Firmware Upgrade";
 
     /** Inverts a flag for its own lifetime: a guard against entering a step again while it
         still runs (its waits dispatch clicks). */

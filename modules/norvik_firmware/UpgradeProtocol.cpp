@@ -1,6 +1,6 @@
-#include "UpgradeProtocol.h"
+#include "norvik_firmware/UpgradeProtocol.h"
 
-#include "Product.h"
+#include "norvik_core/Product.h"
 
 namespace norvik
 {

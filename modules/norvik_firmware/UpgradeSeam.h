@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "norvik_firmware/UploadHost.h"
+
 #include <optional>
 
 namespace norvik
@@ -42,17 +44,29 @@ public:
     virtual bool askOkCancel (const juce::String& title, const juce::String& text) = 0;
 };
 
-/** What an upgrade shows while it runs. */
+/** What an upgrade shows while it runs: typed events, which the wizard turns into its texts and
+    the command-line tool into its progress line. */
 class UpgradeView
 {
 public:
     virtual ~UpgradeView() = default;
 
+    /** The window's title: the base title, then the product or the modes it is in. */
     virtual void setWindowTitle (const juce::String& title) = 0;
-    virtual void setHeading (const juce::String& heading) = 0;
 
     /** Progress, the current step or the step buttons' enablement changed; read them from the session. */
     virtual void upgradeStateChanged() = 0;
+
+    /** The first step found no MIDI input and waits for one; `pass` counts from 1. */
+    virtual void waitingForPorts (int pass) = 0;
+
+    virtual void uploadPhaseChanged (UploadPhase phase) = 0;
+
+    /** After each block the loader confirmed. */
+    virtual void blockWritten (int blocksDone, int blocksTotal) = 0;
+
+    /** The upload ended, with its result, before the upgrade says so to the user. */
+    virtual void uploadFinished (const juce::Result& result) = 0;
 };
 
 } // namespace norvik

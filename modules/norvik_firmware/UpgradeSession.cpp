@@ -1,15 +1,15 @@
-#include "UpgradeSession.h"
+#include "norvik_firmware/UpgradeSession.h"
 
-#include "DeviceHelpers.h"
-#include "FirmwareDownload.h"
-#include "FirmwareList.h"
-#include "FirmwareNames.h"
-#include "PreciseSleep.h"
+#include "norvik_core/DeviceHelpers.h"
+#include "norvik_firmware/CatalogueService.h"
+#include "norvik_firmware/FirmwareNames.h"
+#include "platform/PreciseSleep.h"
 
 namespace norvik
 {
 
-UpgradeSession::UpgradeSession (int id, bool online, UpgradeQuestions& q, UpgradeView& v, tesk::MidiPortSystem& p)
+UpgradeSession::UpgradeSession (int id, bool online, UpgradeQuestions& q, UpgradeView& v, tesk::MidiPortSystem& p,
+                                const UpgradeOptions& o)
     : questions (q),
       view (v),
       ports (p),
@@ -18,8 +18,12 @@ UpgradeSession::UpgradeSession (int id, bool online, UpgradeQuestions& q, Upgrad
       product (id),
       firmwares (online ? juce::ValueTree ("firmwares") : juce::ValueTree()),
       onlineMode (online),
-      defaultOnlineMode (online)
+      defaultOnlineMode (online),
+      options (o)
 {
+    // The process-wide switches follow the session's options.
+    bTest = options.testMode;
+    _mac_major = options.macMajor;
     updateButtonEnablement();
 }
 
@@ -142,11 +146,6 @@ void UpgradeSession::setPartialProgress (int done, int total)
     view.upgradeStateChanged();
 }
 
-void UpgradeSession::setHeading (const juce::String& heading)
-{
-    view.setHeading (heading);
-}
-
 void UpgradeSession::setTitleSuffix (const juce::String& suffix)
 {
     view.setWindowTitle (suffix.isEmpty() ? getWindowName() : getWindowName() + ": " + suffix);
@@ -155,13 +154,14 @@ void UpgradeSession::setTitleSuffix (const juce::String& suffix)
 void UpgradeSession::toggleOnlineMode()
 {
     onlineMode = ! onlineMode;
-    view.setWindowTitle (getWindowName() + (bTest ? "." : "") + (onlineMode ? "" : " [M]"));
+    view.setWindowTitle (getWindowName() + (options.testMode ? "." : "") + (onlineMode ? "" : " [M]"));
 }
 
 void UpgradeSession::toggleTestMode()
 {
-    bTest = ! bTest;
-    view.setWindowTitle (getWindowName() + (bTest ? "." : ""));
+    options.testMode = ! options.testMode;
+    bTest = options.testMode;
+    view.setWindowTitle (getWindowName() + (options.testMode ? "." : ""));
 }
 
 //==============================================================================
@@ -177,9 +177,9 @@ bool UpgradeSession::doStep1()
             break;
 
         for (int i = 0; i < 100; ++i)
-            juce::Thread::sleep (pauses.noInputPassMs / 100);
+            juce::Thread::sleep (options.pauses.noInputPassMs / 100);
 
-        setTitleSuffix ("(" + juce::String (pass) + ")");
+        view.waitingForPorts (pass);
     }
 
     const auto chosen = questions.choosePort (UpgradeQuestions::PortPurpose::device);
@@ -201,7 +201,7 @@ bool UpgradeSession::doStep1()
         return true;
     }
 
-    if (bTest)
+    if (options.testMode)
     {
         productId = initialProductId;
         product = Product (initialProductId);
@@ -237,14 +237,14 @@ bool UpgradeSession::doStep2()
     }
 
     updateProgress (1);
-    juce::Thread::sleep (pauses.afterRequestMs);
+    juce::Thread::sleep (options.pauses.afterRequestMs);
     return true;
 }
 
 bool UpgradeSession::doStep3()
 {
     updateProgress (1);
-    juce::Thread::sleep (pauses.beforeActivateMs);
+    juce::Thread::sleep (options.pauses.beforeActivateMs);
     ensureHandler();
     setStepEnabled (0, false);
     setStepEnabled (1, false);
@@ -255,7 +255,7 @@ bool UpgradeSession::doStep3()
     {
         upgradeDeviceName = *chosen;
 
-        if (bTest || DeviceHelpers::looksLikeUpgradePort (upgradeDeviceName))
+        if (options.testMode || DeviceHelpers::looksLikeUpgradePort (upgradeDeviceName))
         {
             handler->start (upgradeDeviceName);
 
@@ -384,14 +384,14 @@ juce::Result UpgradeSession::doStep5()
 
     const auto result = handler->sendProgram();
     handler->stop();
-    juce::Thread::sleep (pauses.afterUploadMs);
+    juce::Thread::sleep (options.pauses.afterUploadMs);
 
-    setHeading ("Firmware Upgrade");
+    view.uploadFinished (result);
 
     if (result.wasOk())
     {
         questions.showAlert (AlertKind::information, "Firmware Upgrade Success", "Your firmware has been upgraded!");
-        juce::Thread::sleep (pauses.afterSuccessMs);
+        juce::Thread::sleep (options.pauses.afterSuccessMs);
         updateProgress (4);
     }
     else
@@ -399,14 +399,13 @@ juce::Result UpgradeSession::doStep5()
         questions.showAlert (AlertKind::warning, "Firmware Upgrade Error", result.getErrorMessage());
     }
 
-    juce::Thread::sleep (pauses.beforeUnprotectMs);
+    juce::Thread::sleep (options.pauses.beforeUnprotectMs);
     protectUI (false);
     updateProgress (-1);
-    juce::Thread::sleep (pauses.afterUploadEndMs);
+    juce::Thread::sleep (options.pauses.afterUploadEndMs);
 
     deviceName = {};
     upgradeDeviceName = {};
-    setHeading ("Firmware Upgrade");
 
     return result;
 }

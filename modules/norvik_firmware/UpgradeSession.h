@@ -1,9 +1,10 @@
 #pragma once
 
-#include "MidiInputHandler.h"
-#include "Product.h"
-#include "UpgradeHelpers.h"
-#include "UpgradeSeam.h"
+#include "norvik_firmware/MidiInputHandler.h"
+#include "norvik_core/Product.h"
+#include "norvik_firmware/UpgradeHelpers.h"
+#include "norvik_firmware/UpgradeOptions.h"
+#include "norvik_firmware/UpgradeSeam.h"
 
 #include <array>
 
@@ -21,7 +22,7 @@ class UpgradeSession final : public UploadHost
 {
 public:
     UpgradeSession (int productId, bool onlineMode, UpgradeQuestions& questions, UpgradeView& view,
-                    tesk::MidiPortSystem& ports = tesk::MidiPortSystem::get());
+                    tesk::MidiPortSystem& ports = tesk::MidiPortSystem::get(), const UpgradeOptions& options = {});
 
     /** Restarts every device still in its firmware loader, then closes the loader's ports. */
     ~UpgradeSession() override;
@@ -52,7 +53,8 @@ public:
     //==============================================================================
     // UploadHost
     void setPartialProgress (int done, int total) override;
-    void setHeading (const juce::String& heading) override;
+    void uploadPhaseChanged (UploadPhase phase) override { view.uploadPhaseChanged (phase); }
+    void blockWritten (int blocksDone, int blocksTotal) override { view.blockWritten (blocksDone, blocksTotal); }
     int getProductId() const override { return productId; }
     bool isUploadCancelled() const override { return cancelFlag != nullptr && cancelFlag->load(); }
 
@@ -74,13 +76,7 @@ public:
     /** What the last catalogue fetch said (its text is not shown in the wizard). */
     const juce::Result& getLastFetchResult() const { return lastFetchResult; }
 
-    /** The pause lengths of the steps; a test may shorten them, nothing else should. */
-    struct Pauses
-    {
-        int afterRequestMs = 1300, beforeActivateMs = 500, afterUploadMs = 800, afterSuccessMs = 600,
-            beforeUnprotectMs = 300, afterUploadEndMs = 600, noInputPassMs = 1000;
-    };
-    void setPauses (Pauses p) { pauses = p; }
+    const UpgradeOptions& getOptions() const { return options; }
 
     static constexpr int noInputPasses = 5;
 
@@ -113,7 +109,7 @@ private:
     bool stepFourRunning = false;
     juce::Result lastFetchResult = juce::Result::ok();
     const std::atomic<bool>* cancelFlag = nullptr;
-    Pauses pauses;
+    UpgradeOptions options;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpgradeSession)
 };

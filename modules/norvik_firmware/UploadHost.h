@@ -5,15 +5,30 @@
 namespace norvik
 {
 
-/** What an upload tells its owner and asks of it. The wizard implements it with its progress
-    bar and heading; the command-line tool with a terminal bar; tests with recorders. */
+/** The phases of an upload, in their order. */
+enum class UploadPhase
+{
+    connecting,
+    erasing,
+    installing,
+    resetting
+};
+
+/** What an upload tells its owner and asks of it. The upgrade steps implement it and pass it on
+    to their view; tests and tools implement it with recorders. */
 class UploadHost
 {
 public:
     virtual ~UploadHost() = default;
 
+    /** Progress as the upload counts it: 0, 1 and 2 of (image size + 3) before the blocks, then
+        the image bytes taken so far. */
     virtual void setPartialProgress (int done, int total) = 0;
-    virtual void setHeading (const juce::String& heading) = 0;
+
+    virtual void uploadPhaseChanged (UploadPhase phase) = 0;
+
+    /** After each block the loader confirmed. */
+    virtual void blockWritten (int blocksDone, int blocksTotal) { juce::ignoreUnused (blocksDone, blocksTotal); }
 
     /** The product the upload is for; read once, when the upload handler is made. */
     virtual int getProductId() const = 0;

@@ -1,4 +1,4 @@
-#include "SimulatedFaults.h"
+#include "platform/simulated/SimulatedFaults.h"
 
 namespace tesk
 {

@@ -1,4 +1,4 @@
-#include "SimulatedLoader.h"
+#include "platform/simulated/SimulatedLoader.h"
 
 namespace tesk
 {

@@ -2,7 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "SimulatedFaults.h"
+#include "platform/simulated/SimulatedFaults.h"
 
 #include <optional>
 #include <vector>

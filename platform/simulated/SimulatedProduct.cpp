@@ -1,6 +1,6 @@
-#include "SimulatedProduct.h"
+#include "platform/simulated/SimulatedProduct.h"
 
-#include "OutsideText.h"
+#include "platform/OutsideText.h"
 
 namespace tesk
 {

@@ -2,9 +2,9 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include "SimulatedFaults.h"
-#include "SimulatedLoader.h"
-#include "SimulatedSurface.h"
+#include "platform/simulated/SimulatedFaults.h"
+#include "platform/simulated/SimulatedLoader.h"
+#include "platform/simulated/SimulatedSurface.h"
 
 #include <condition_variable>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "SimulatedSurface.h"
+#include "platform/simulated/SimulatedSurface.h"
 
 #include <cmath>
 

@@ -4,11 +4,9 @@ what the surface received, its pacing, and the tool's answers to mistakes."""
 import argparse
 import os
 import subprocess
-import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-import e2elib as e  # noqa: E402
+import e2elib as e
 
 
 def main():

@@ -8,64 +8,21 @@
 #include <optional>
 #include <string>
 
-#include "Arrays.h"
-#include "KelvoProX.h"
-#include "Settings.h"
+#include "model/Arrays.h"
+#include "core/KelvoProX.h"
+#include "core/Settings.h"
 
-#include "../model/WorkingTablesSnapshot.h"
+#include "tests/support/ProcessStateGuard.h"
 
 namespace
 {
 const char* const mappedSlugs[] { "mackie", "logic", "pro-tools", "user-defined" };
 
-/** Shuts the core down once all tests of the program are done, as the application does, so
-    nothing outlives the framework. Child processes of the death tests never get here. */
-class CoreShutdownAtEnd : public ::testing::Environment
-{
-public:
-    void TearDown() override { KelvoProX::deleteInstance(); }
-};
-
-[[maybe_unused]] auto* const coreShutdown = ::testing::AddGlobalTestEnvironment (new CoreShutdownAtEnd);
-
-/** Puts the core's maps and current mode back as they were, keeping every map node the same
-    object, so that the tests after this one (in the same process) see the start-up state. */
-class CoreStateSnapshot
-{
-public:
-    explicit CoreStateSnapshot (KelvoProX& c)
-        : core (c), saved (c.getModesTree().createCopy()), mode (c.getCurrCtMode())
-    {
-    }
-
-    ~CoreStateSnapshot()
-    {
-        auto modes = core.getModesTree();
-
-        while (modes.getNumChildren() > saved.getNumChildren())
-            modes.removeChild (modes.getNumChildren() - 1, nullptr);
-
-        for (int i = 0; i < saved.getNumChildren(); ++i)
-            modes.getChild (i).copyPropertiesAndChildrenFrom (saved.getChild (i), nullptr);
-
-        core.setControlMode (mode);
-    }
-
-private:
-    KelvoProX& core;
-    juce::ValueTree saved;
-    CtMode mode;
-
-    JUCE_DECLARE_NON_COPYABLE (CoreStateSnapshot)
-};
-
 class CoreTest : public ::testing::Test
 {
 protected:
-    // Created first: the core's first start builds the maps and seeds the working tables.
+    tesk::test::ProcessStateGuard processState;
     KelvoProX& core = *KelvoProX::getInstance();
-    CoreStateSnapshot coreState { core };
-    tesk::test::WorkingTablesSnapshot tables;
 
     juce::ValueTree modes() const { return core.getModesTree(); }
 };

@@ -1,4 +1,4 @@
 # The core: the maps of the offered modes, the current mode, and the settings written at shutdown.
 tesk_add_gtest(core_registry_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/CoreRegistryTests.cpp
-    LIBS tesk_core)
+    LIBS tesk::core tesk_test_process_state)

@@ -2,7 +2,7 @@
 # Screenshots and logs go to ${CMAKE_BINARY_DIR}/artefacts.
 set(TESK_E2E_ENV "TESK_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts")
 
-add_test(NAME e2e_app COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_app.py --app $<TARGET_FILE:KelvoProX>)
+add_test(NAME e2e_app COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_app.py --app $<TARGET_FILE:KelvoProX> --tesk $<TARGET_FILE:tesk>)
 set_tests_properties(e2e_app PROPERTIES TIMEOUT 180 LABELS e2e ENVIRONMENT "${TESK_E2E_ENV}")
 
 add_test(NAME e2e_editor COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_editor.py --app $<TARGET_FILE:KelvoProX>)

@@ -15,6 +15,7 @@ TITLE = "KelvoPro X/XS Tesk V2.30"
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
+    parser.add_argument("--tesk", required=True)
     args = parser.parse_args()
 
     with e.virtual_display() as display, e.private_folders() as (root, env):
@@ -26,6 +27,10 @@ def main():
             # The window is mapped before the panel gives it its size: wait for the final size.
             _, _, width, height = e.settled_geometry(display, window)
             e.check((width, height) == (1010, 670), "window is %dx%d, expected 1010x670" % (width, height))
+
+            # The tool tells the same name and version as the window's title.
+            version = subprocess.run([args.tesk, "--version"], capture_output=True, text=True, timeout=30).stdout
+            e.check(version.startswith(e.window_name(display, window) + " (build "), "tesk --version says %r" % version)
             e.screenshot(display, os.path.join(e.artefact_folder("app"), "start.png"))
 
             # Linux has no application menu: the About item is offered on a right click in the

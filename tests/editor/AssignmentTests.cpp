@@ -1,9 +1,9 @@
 // What a control shows of its assignment, and how its button edits the map and the working table.
 
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "Arrays.h"
-#include "Assignment.h"
+#include "model/Arrays.h"
+#include "model/Assignment.h"
 
 using tesk::test::EditorTest;
 

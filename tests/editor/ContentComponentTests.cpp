@@ -1,9 +1,9 @@
 // The editor panel: selection, the attribute choosers, modes, edits, R, the X/XS switch and painting.
 
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "Arrays.h"
-#include "Messages.h"
+#include "model/Arrays.h"
+#include "core/Messages.h"
 
 using tesk::test::EditorTest;
 using tesk::test::PanelWidgets;

@@ -1,9 +1,9 @@
 // The Connect dialog's port list, and the About panel.
 
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "AboutComponent.h"
-#include "DeviceSelectComponent.h"
+#include "editor/AboutComponent.h"
+#include "editor/DeviceSelectComponent.h"
 
 using tesk::test::EditorTest;
 

@@ -3,36 +3,23 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ContentComponent.h"
-#include "KelvoProX.h"
+#include "editor/ContentComponent.h"
+#include "core/KelvoProX.h"
 
-#include "../model/WorkingTablesSnapshot.h"
+#include "tests/support/ProcessStateGuard.h"
 
 namespace tesk::test
 {
     /** Every editor test starts from the core as the program starts: factory maps, MCP current,
-        the X model, no output chosen. What a test changes (maps, working tables, mode) is put back
-        when it ends, so the tests of one process do not see each other. */
+        the X model, no output chosen. What a test changes is put back when it ends. */
     class EditorTest : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            savedModes = core().getModesTree().createCopy();
             core().setControlMode (CtMode::mackie);
             core().setPID (94);
             core().setCurrentOutputDevice ({});
-        }
-
-        void TearDown() override
-        {
-            auto modes = core().getModesTree();
-
-            for (int i = 0; i < savedModes.getNumChildren(); ++i)
-                modes.getChild (i).copyPropertiesAndChildrenFrom (savedModes.getChild (i), nullptr);
-
-            core().setControlMode (CtMode::mackie);
-            core().setPID (94);
         }
 
         static KelvoProX& core() { return *KelvoProX::getInstance(); }
@@ -46,10 +33,7 @@ namespace tesk::test
         }
 
     private:
-        // The core seeds the working tables when it is made, so it must exist before they are saved.
-        bool coreMade = KelvoProX::getInstance() != nullptr;
-        WorkingTablesSnapshot tables;
-        juce::ValueTree savedModes;
+        ProcessStateGuard processState;
     };
 
     /** The panel's widgets, found the way a user would find them: by what they are. */

@@ -1,10 +1,10 @@
 // The surface picture: both sections bound to the current map, at their fixed places.
 
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "ControlSection.h"
-#include "MixerSection.h"
-#include "Assignment.h"
+#include "editor/ControlSection.h"
+#include "editor/MixerSection.h"
+#include "model/Assignment.h"
 
 using tesk::test::EditorTest;
 

@@ -1,11 +1,10 @@
-// The editor tests run with the simulated product's ports and shut the core down at the end, as
-// the application does, so that no component or map outlives the framework.
+// The editor tests run with the simulated product's ports (tests/support's guard shuts the core
+// down at the end).
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "KelvoProX.h"
 
 namespace
 {
@@ -15,12 +14,4 @@ namespace
     ::unsetenv ("TESK_SIM_DEVICE");
     return true;
 }();
-
-class CoreShutdownAtEnd : public ::testing::Environment
-{
-public:
-    void TearDown() override { KelvoProX::deleteInstance(); }
-};
-
-[[maybe_unused]] auto* const coreShutdown = ::testing::AddGlobalTestEnvironment (new CoreShutdownAtEnd);
 }

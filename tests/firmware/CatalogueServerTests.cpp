@@ -1,12 +1,12 @@
 // The catalogue service against a real HTTPS server on 127.0.0.1 (https_harness.py), which
 // gives this program TESK_TEST_HTTPS_BASE and the folder it serves, TESK_TEST_HTTPS_ROOT.
 
-#include "FirmwareTestSupport.h"
+#include "tests/firmware/FirmwareTestSupport.h"
 
-#include "FirmwareList.h"
-#include "Network.h"
-#include "TestFolders.h"
-#include "UpgradeSession.h"
+#include "norvik_firmware/CatalogueService.h"
+#include "norvik_core/Network.h"
+#include "tests/support/TestFolders.h"
+#include "norvik_firmware/UpgradeSession.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -174,13 +174,8 @@ struct OnlineFlow
         : server (s),
           folder (tesk::test::freshFolder ("online")),
           device (makeDevice ({}, "Kelvo Pro X", 94, folder.getChildFile ("assembled.bin"))),
-          session (std::make_unique<norvik::UpgradeSession> (94, true, questions, view, *device))
+          session (std::make_unique<norvik::UpgradeSession> (94, true, questions, view, *device, shortOptions()))
     {
-        norvik::UpgradeSession::Pauses pauses;
-        pauses.afterRequestMs = 400;
-        pauses.beforeActivateMs = pauses.afterUploadMs = pauses.afterSuccessMs = 10;
-        pauses.beforeUnprotectMs = pauses.afterUploadEndMs = 10;
-        session->setPauses (pauses);
 
         questions.ports = { juce::String ("Kelvo Pro X"), juce::String ("Norvik firmware upgrade") };
         EXPECT_TRUE (session->doStep1());

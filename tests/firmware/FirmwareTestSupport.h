@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "SimulatedMidiPorts.h"
-#include "UpgradeSeam.h"
-#include "UploadHost.h"
+#include "platform/SimulatedMidiPorts.h"
+#include "norvik_firmware/UpgradeSeam.h"
+#include "norvik_firmware/UpgradeHelpers.h"
+#include "norvik_firmware/UpgradeOptions.h"
+#include "norvik_firmware/UploadHost.h"
 
 #include <deque>
 
@@ -17,13 +19,14 @@ struct RecordingHost final : public norvik::UploadHost
     explicit RecordingHost (int id = 94) : productId (id) {}
 
     void setPartialProgress (int done, int total) override { progress.push_back ({ done, total }); }
-    void setHeading (const juce::String& heading) override { headings.add (heading); }
+    void uploadPhaseChanged (norvik::UploadPhase phase) override { headings.add (norvik::UpgradeHelpers::headingFor (phase)); }
+    void blockWritten (int done, int total) override { blocks.push_back ({ done, total }); }
     int getProductId() const override { return productId; }
     bool isUploadCancelled() const override { return cancelAfterProgressReports >= 0 && (int) progress.size() >= cancelAfterProgressReports; }
 
     int productId;
     int cancelAfterProgressReports = -1;
-    std::vector<std::pair<int, int>> progress;
+    std::vector<std::pair<int, int>> progress, blocks;
     juce::StringArray headings;
 };
 
@@ -92,12 +95,28 @@ struct ScriptedQuestions final : public norvik::UpgradeQuestions
 struct RecordingView final : public norvik::UpgradeView
 {
     void setWindowTitle (const juce::String& title) override { titles.add (title); }
-    void setHeading (const juce::String& heading) override { headings.add (heading); }
     void upgradeStateChanged() override { ++stateChanges; }
+    void waitingForPorts (int pass) override { passes.push_back (pass); }
+    void uploadPhaseChanged (norvik::UploadPhase phase) override { headings.add (norvik::UpgradeHelpers::headingFor (phase)); }
+    void blockWritten (int, int) override {}
+    void uploadFinished (const juce::Result&) override { headings.add (norvik::UpgradeHelpers::restingHeading); }
 
     juce::StringArray titles, headings;
+    std::vector<int> passes;
     int stateChanges = 0;
 };
+
+/** Options with the steps' pauses cut short: still longer than the device's restart. */
+inline norvik::UpgradeOptions shortOptions (bool testMode = false)
+{
+    norvik::UpgradeOptions options;
+    options.testMode = testMode;
+    auto& p = options.pauses;
+    p.afterRequestMs = 400;
+    p.beforeActivateMs = p.afterUploadMs = p.afterSuccessMs = p.beforeUnprotectMs = p.afterUploadEndMs = 10;
+    p.noInputPassMs = 100;
+    return options;
+}
 
 /** A simulated product of its own for one test, configured as TESK_SIM_* would. */
 inline std::unique_ptr<tesk::SimulatedMidiPorts> makeDevice (const juce::String& faults = {},

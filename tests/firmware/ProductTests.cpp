@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "DeviceHelpers.h"
-#include "FirmwareNames.h"
-#include "MidiPorts.h"
-#include "Product.h"
+#include "norvik_core/DeviceHelpers.h"
+#include "norvik_firmware/FirmwareNames.h"
+#include "platform/MidiPorts.h"
+#include "norvik_core/Product.h"
 
 namespace
 {

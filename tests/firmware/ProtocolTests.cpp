@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UpgradeProtocol.h"
+#include "norvik_firmware/UpgradeProtocol.h"
 
 namespace
 {

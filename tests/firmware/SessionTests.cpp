@@ -1,7 +1,8 @@
-#include "FirmwareTestSupport.h"
+#include "tests/firmware/FirmwareTestSupport.h"
 
-#include "TestFolders.h"
-#include "UpgradeSession.h"
+#include "tests/support/ProcessStateGuard.h"
+#include "tests/support/TestFolders.h"
+#include "norvik_firmware/UpgradeSession.h"
 
 namespace
 {
@@ -9,28 +10,16 @@ using namespace firmware_test;
 
 constexpr const char* loaderPort = "Norvik firmware upgrade";
 
-norvik::UpgradeSession::Pauses shortPauses()
-{
-    norvik::UpgradeSession::Pauses p;
-    p.afterRequestMs = 400;   // still longer than the device's restart
-    p.beforeActivateMs = p.afterUploadMs = p.afterSuccessMs = p.beforeUnprotectMs = p.afterUploadEndMs = 10;
-    p.noInputPassMs = 100;
-    return p;
-}
-
 /** A session against a simulated device of its own, with scripted answers. */
 struct Flow
 {
-    explicit Flow (const juce::String& faults = {}, const juce::String& deviceName = "Kelvo Pro X", bool online = false)
+    explicit Flow (const juce::String& faults = {}, const juce::String& deviceName = "Kelvo Pro X", bool online = false,
+                   bool testMode = false)
         : folder (tesk::test::freshFolder ("session")),
           device (makeDevice (faults, deviceName, 94, folder.getChildFile ("assembled.bin"))),
-          session (std::make_unique<norvik::UpgradeSession> (94, online, questions, view, *device))
+          session (std::make_unique<norvik::UpgradeSession> (94, online, questions, view, *device, shortOptions (testMode)))
     {
-        norvik::bTest = false;
-        session->setPauses (shortPauses());
     }
-
-    ~Flow() { norvik::bTest = false; }
 
     juce::File firmware (const juce::String& name, size_t size = 1000)
     {
@@ -57,6 +46,7 @@ struct Flow
 
     juce::MemoryBlock assembled() const { return assembledIn (folder); }
 
+    tesk::test::ProcessStateGuard processState;
     juce::File folder;
     std::unique_ptr<tesk::SimulatedMidiPorts> device;
     ScriptedQuestions questions;
@@ -128,8 +118,7 @@ TEST (UpgradeSteps, StepOneRefusesWhatItCannotUpgrade)
 
     for (const auto& c : cases)
     {
-        Flow flow;
-        norvik::bTest = c.testMode;
+        Flow flow ({}, "Kelvo Pro X", false, c.testMode);
         flow.questions.ports = { juce::String (c.port) };
 
         EXPECT_EQ (flow.session->doStep1(), c.done) << c.port;
@@ -159,13 +148,11 @@ TEST (UpgradeSteps, StepOneWaitsForMidiInputsThenAsksAnyway)
     NoPorts ports;
     ScriptedQuestions questions;
     RecordingView view;
-    norvik::UpgradeSession session (94, true, questions, view, ports);
-    session.setPauses (shortPauses());
+    norvik::UpgradeSession session (94, true, questions, view, ports, shortOptions());
     questions.ports = { juce::String() };  // OK on an empty list
 
     EXPECT_FALSE (session.doStep1());
-    EXPECT_EQ (view.titles, (juce::StringArray { "Firmware Upgrade: (1)", "Firmware Upgrade: (2)", "Firmware Upgrade: (3)",
-                                                 "Firmware Upgrade: (4)", "Firmware Upgrade: (5)" }));
+    EXPECT_EQ (view.passes, (std::vector<int> { 1, 2, 3, 4, 5 }));
     ASSERT_EQ (questions.alerts.size(), 1u);
     EXPECT_EQ (questions.alerts[0].text, "This device is not able to be upgraded by this software.");
 

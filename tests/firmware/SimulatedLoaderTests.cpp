@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "UpgradeProtocol.h"
-#include "simulated/SimulatedLoader.h"
+#include "norvik_firmware/UpgradeProtocol.h"
+#include "platform/simulated/SimulatedLoader.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "FirmwareTestSupport.h"
+#include "tests/firmware/FirmwareTestSupport.h"
 
-#include "MidiInputHandler.h"
-#include "TestFolders.h"
+#include "norvik_firmware/MidiInputHandler.h"
+#include "tests/support/TestFolders.h"
 
 namespace
 {

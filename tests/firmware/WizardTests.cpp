@@ -1,12 +1,13 @@
 // The upgrade wizard's components without a display: built, clicked and snapshotted, with the
 // steps' questions answered from a script and a simulated device of each test's own.
 
-#include "FirmwareTestSupport.h"
+#include "tests/firmware/FirmwareTestSupport.h"
 
-#include "DeviceSelectComponent.h"
-#include "FirmwareSelectComponent.h"
-#include "FirmwareUpgradeComponent.h"
-#include "TestFolders.h"
+#include "norvik_firmware/ui/DeviceSelectComponent.h"
+#include "norvik_firmware/ui/FirmwareSelectComponent.h"
+#include "norvik_firmware/ui/FirmwareUpgradeComponent.h"
+#include "tests/support/TestFolders.h"
+#include "tests/support/ProcessStateGuard.h"
 
 namespace
 {
@@ -19,18 +20,9 @@ struct Wizard
     explicit Wizard (const juce::String& faults = {}, bool online = false)
         : folder (tesk::test::freshFolder ("wizard")),
           device (makeDevice (faults, "Kelvo Pro X", 94, folder.getChildFile ("assembled.bin"))),
-          wizard (std::make_unique<norvik::FirmwareUpgradeComponent> (94, online, questions, *device))
+          wizard (std::make_unique<norvik::FirmwareUpgradeComponent> (94, online, questions, *device, shortOptions()))
     {
-        norvik::bTest = false;
-        norvik::UpgradeSession::Pauses pauses;
-        pauses.afterRequestMs = 400;
-        pauses.beforeActivateMs = pauses.afterUploadMs = pauses.afterSuccessMs = 10;
-        pauses.beforeUnprotectMs = pauses.afterUploadEndMs = 10;
-        pauses.noInputPassMs = 100;
-        wizard->getSession().setPauses (pauses);
     }
-
-    ~Wizard() { norvik::bTest = false; }
 
     juce::Button& button (const juce::String& id) const
     {
@@ -69,6 +61,7 @@ struct Wizard
         return texts;
     }
 
+    tesk::test::ProcessStateGuard processState;
     juce::File folder;
     std::unique_ptr<tesk::SimulatedMidiPorts> device;
     ScriptedQuestions questions;

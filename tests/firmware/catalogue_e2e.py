@@ -13,8 +13,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import https_harness  # noqa: E402
+import https_harness
 
 
 def run_measured(server, command, env, timeout):

@@ -1,9 +1,9 @@
 // A catalogue document as the server could send it, read into the firmware list of a product,
 // and what the chooser and the tool read from that list.
-#include "FuzzInput.h"
+#include "tests/fuzz/FuzzInput.h"
 
-#include "FirmwareList.h"
-#include "Product.h"
+#include "norvik_firmware/CatalogueService.h"
+#include "norvik_core/Product.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

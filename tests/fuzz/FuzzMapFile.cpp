@@ -1,11 +1,11 @@
 // A map file loaded as the editor's Load File loads it, then everything that reads a loaded map:
 // the transfer sequence for both models, the value names `tesk show` prints, the working table.
-#include "FuzzInput.h"
+#include "tests/fuzz/FuzzInput.h"
 
-#include "Arrays.h"
-#include "KelvoProX.h"
-#include "Messages.h"
-#include "Names.h"
+#include "model/Arrays.h"
+#include "core/KelvoProX.h"
+#include "core/Messages.h"
+#include "model/Names.h"
 
 #include <cstdlib>
 #include <unistd.h>

@@ -1,11 +1,11 @@
 // A MIDI port's name, as a device or the system could present it: which product it is, whether
 // it is a loader, and which firmware file names fit that product.
-#include "FuzzInput.h"
+#include "tests/fuzz/FuzzInput.h"
 
-#include "DeviceHelpers.h"
-#include "FirmwareNames.h"
-#include "OutsideText.h"
-#include "Product.h"
+#include "norvik_core/DeviceHelpers.h"
+#include "norvik_firmware/FirmwareNames.h"
+#include "platform/OutsideText.h"
+#include "norvik_core/Product.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

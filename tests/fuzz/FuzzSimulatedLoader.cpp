@@ -1,10 +1,10 @@
 // What the simulated firmware loader receives from a host: noise, broken and valid frames, write
 // blocks out of order, under any of its faults. It must answer only what is valid, and keep
 // what it assembles within the blocks it accepted.
-#include "FuzzInput.h"
+#include "tests/fuzz/FuzzInput.h"
 
-#include "UpgradeProtocol.h"
-#include "simulated/SimulatedLoader.h"
+#include "norvik_firmware/UpgradeProtocol.h"
+#include "platform/simulated/SimulatedLoader.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 // What the simulated surface receives from a host: any message, and pieces of transfers and
 // upgrade requests in any order and at any pace. It must judge every one without failing itself.
-#include "FuzzInput.h"
+#include "tests/fuzz/FuzzInput.h"
 
-#include "simulated/SimulatedSurface.h"
+#include "platform/simulated/SimulatedSurface.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 // What a loader port sends back during an upload, in every phase of it: answers, late and
 // repeated answers, echoes of the host's own carriers, noise, an interruption. The upload must
 // end in one of its results without ever waiting for real time.
-#include "FuzzInput.h"
+#include "tests/fuzz/FuzzInput.h"
 
-#include "MidiInputHandler.h"
+#include "norvik_firmware/MidiInputHandler.h"
 
 #include <unistd.h>
 
@@ -53,7 +53,7 @@ namespace
     {
         explicit Host (int id) : productId (id) {}
         void setPartialProgress (int, int) override {}
-        void setHeading (const juce::String&) override {}
+        void uploadPhaseChanged (norvik::UploadPhase) override {}
         int getProductId() const override { return productId; }
         bool isUploadCancelled() const override { return cancelled; }
 

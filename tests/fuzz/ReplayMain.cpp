@@ -1,7 +1,7 @@
 // The program that a normal build (no libFuzzer) makes of a fuzz target: it runs the target once
 // on every file it is given, and on every file inside every folder it is given, so that the
 // corpora in the repository are regression tests on every compiler.
-#include "FuzzInput.h"
+#include "tests/fuzz/FuzzInput.h"
 
 #include <juce_core/juce_core.h>
 

@@ -5,10 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Arrays.h"
-#include "KelvoProX.h"
-#include "Messages.h"
-#include "TestFolders.h"
+#include "model/Arrays.h"
+#include "core/KelvoProX.h"
+#include "core/Messages.h"
+#include "tests/support/ProcessStateGuard.h"
+#include "tests/support/TestFolders.h"
 
 namespace
 {
@@ -22,25 +23,13 @@ juce::StringArray modeOrder()
     return slugs;
 }
 
-/** Puts the core back to four factory maps with MCP current, whatever a test loaded. */
+/** Every test starts with the factory maps and MCP current, and leaves them so. */
 class MapFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override { restoreFactoryState(); }
-    void TearDown() override { restoreFactoryState(); }
+    void SetUp() override { core().setControlMode (CtMode::mackie); }
 
-    static void restoreFactoryState()
-    {
-        // Fresh maps, not resets: a loaded file may have left a map with any skeleton at all.
-        auto modes = core().getModesTree();
-        modes.removeAllChildren (nullptr);
-
-        for (int mode = 0; mode < CtMode::numMappedModes; ++mode)
-            modes.appendChild (CtMap (CtMode (mode)).getState(), nullptr);
-
-        core().setControlMode (CtMode::mackie);
-    }
-
+    tesk::test::ProcessStateGuard processState;
     juce::File folder = tesk::test::freshFolder ("mapfiles");
 };
 
@@ -274,7 +263,7 @@ TEST_F (MapFiles, FilesThatAreNotMaps)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        restoreFactoryState();
+        const tesk::test::ProcessStateGuard caseState;
         const auto file = folder.getChildFile ("bad.tesk");
         file.deleteFile();
         ASSERT_TRUE (c.contents.isEmpty() ? file.create().wasOk() : file.replaceWithData (c.contents.getData(), c.contents.getSize()));

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ControllerMap.h"
-#include "WorkingTablesSnapshot.h"
+#include "model/ControllerMap.h"
+#include "tests/support/WorkingTablesSnapshot.h"
 
 namespace
 {

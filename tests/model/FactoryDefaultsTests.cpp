@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "Arrays.h"
-#include "ControllerMap.h"
-#include "WorkingTablesSnapshot.h"
+#include "model/Arrays.h"
+#include "model/ControllerMap.h"
+#include "tests/support/WorkingTablesSnapshot.h"
 
 namespace
 {

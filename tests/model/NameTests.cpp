@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "Arrays.h"
-#include "ControllerMap.h"
-#include "Names.h"
+#include "model/Arrays.h"
+#include "model/ControllerMap.h"
+#include "model/Names.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include <numeric>
 
-#include "Arrays.h"
-#include "ControllerMap.h"
+#include "model/Arrays.h"
+#include "model/ControllerMap.h"
 
 namespace
 {

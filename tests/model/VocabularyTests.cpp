@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ControllerMap.h"
+#include "model/ControllerMap.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // files and C strings, and the start-up check of arguments and environment.
 #include <gtest/gtest.h>
 
-#include "OutsideText.h"
-#include "TestFolders.h"
+#include "platform/OutsideText.h"
+#include "tests/support/TestFolders.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The reader of outside XML: the tree it builds, and what it refuses (with the reason).
 #include <gtest/gtest.h>
 
-#include "SafeXml.h"
+#include "platform/SafeXml.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 add_executable(single_instance_probe ${CMAKE_CURRENT_LIST_DIR}/single_instance_probe.cpp)
-target_link_libraries(single_instance_probe PRIVATE tesk_platform tesk_warnings)
+target_link_libraries(single_instance_probe PRIVATE tesk::platform tesk::warnings)
 
 add_test(NAME e2e_single_instance
          COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/../e2e/test_single_instance.py --probe $<TARGET_FILE:single_instance_probe>)
@@ -10,4 +10,4 @@ tesk_add_gtest(platform_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/OutsideTextTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SafeXmlTests.cpp
-    LIBS tesk_platform)
+    LIBS tesk::platform)

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "SingleInstance.h"
+#include "platform/SingleInstance.h"
 
 int main (int argc, char** argv)
 {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "TestFolders.h"
+#include "tests/support/TestFolders.h"
 
 // Every test program starts here: it moves the settings file and the per-user runtime folder
 // into a private temporary folder before anything can touch the real ones, keeps the framework

@@ -4,11 +4,12 @@
 
 #include <thread>
 
-#include "Arrays.h"
-#include "KelvoProX.h"
-#include "Messages.h"
-#include "MidiPorts.h"
-#include "SimulatedMidiPorts.h"
+#include "model/Arrays.h"
+#include "core/KelvoProX.h"
+#include "core/Messages.h"
+#include "platform/MidiPorts.h"
+#include "platform/SimulatedMidiPorts.h"
+#include "tests/support/ProcessStateGuard.h"
 
 namespace
 {
@@ -260,13 +261,9 @@ protected:
         core().setPID (94);
     }
 
-    void TearDown() override
-    {
-        core().setCurrentOutputDevice ({});
-        core().setControlMode (CtMode::mackie);
-        product->plugIn();
-    }
+    void TearDown() override { product->plugIn(); }
 
+    tesk::test::ProcessStateGuard processState;
     tesk::SimulatedProduct* product = nullptr;
 };
 

@@ -4,8 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "FirmwareUpgrade.h"
-#include "Product.h"
+#include "norvik_firmware/ui/FirmwareUpgrade.h"
+#include "norvik_core/Product.h"
 
 
 namespace

@@ -7,12 +7,10 @@ import argparse
 import os
 import random
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import e2elib as e  # noqa: E402
-import wizardlib as w  # noqa: E402
+import e2elib as e
+import wizardlib as w
 
 
 def main():

@@ -10,16 +10,12 @@ import os
 import random
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "e2e"))
-sys.path.insert(0, os.path.join(here, "..", "firmware"))
-import e2elib as e  # noqa: E402
-import https_harness  # noqa: E402
-import wizardlib as w  # noqa: E402
+import e2elib as e
+import https_harness
+import wizardlib as w
 
 
 def main():

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "model/ControllerMap.h"
+#include "norvik_core/ProductId.h"
+
+/** The program's core: one controller map per offered mode, the current mode, the product id
+    of the surface model being edited, the MIDI output chosen for sending, and the settings.
+    Created on first use; once deleted it is never created again in the same process. */
+class KelvoProX
+{
+public:
+    virtual ~KelvoProX();
+
+    /** The core; nullptr after deleteInstance(). */
+    static KelvoProX* getInstance();
+    static void deleteInstance();
+
+    /** The mode named by the current map (Nuendo when there is no current map). */
+    CtMode getCurrCtMode() const;
+    void setControlMode (CtMode mode);
+
+    void setPID (norvik::PID_S productId);
+    norvik::PID_S getPID() const;
+
+    /** Every start begins with the factory maps; nothing is read back. */
+    void restoreSettings();
+
+    /** Whether deleting the core writes the settings file (the editor's does; a script's need not). */
+    void setSavesSettingsOnExit (bool shouldSave);
+
+    void setCurrentOutputDevice (const juce::String& portName);
+    const juce::String& getCurrentOutputDevice() const;
+
+    /** The current map, shared: edits through it are edits of the core's map. */
+    CtMap getCurrentMap() const;
+
+    /** The tree of all maps (type "modes"), shared. */
+    juce::ValueTree getModesTree() const;
+
+    /** Loads a map file in place of the stored map of the mode it names, and makes that mode current. */
+    juce::Result openFile (const juce::File& file);
+
+    /** The same for a map file's contents already in memory. */
+    juce::Result openMapData (const void* data, size_t numBytes);
+
+    /** Writes the current map to a file, replacing it only once the whole file is written. */
+    juce::Result saveCurrentMapping (const juce::File& file);
+
+    /** Sends the current map to the chosen MIDI output. Blocks for the whole transfer. */
+    juce::Result sendCurrentMapping();
+
+private:
+    KelvoProX();
+
+    class Impl;
+    std::unique_ptr<Impl> pimpl;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoProX)
+};
+
+namespace Defa
+{
+    /** Data byte of a control in the working table of the current map's mode. */
+    int getMsVal (int id);
+}

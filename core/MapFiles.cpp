@@ -1,0 +1,86 @@
+#include "core/KelvoProXImpl.h"
+
+#include "model/Arrays.h"
+#include "model/ControlEdit.h"
+#include "platform/OutsideText.h"
+#include "platform/SafeXml.h"
+
+namespace
+{
+    // A map file is about 15 kB, three levels deep and 116 elements long; anything far larger is
+    // not one.
+    constexpr size_t largestMapFile = 4 * 1024 * 1024;
+
+    // Depth, elements, attributes of an element: generous for a map, small for a machine.
+    constexpr tesk::SafeXml::Limits mapFileShape { 16, 10000, 64 };
+
+    juce::Result cannotLoad (const juce::String& why)
+    {
+        return juce::Result::fail ("Could not load mapping data (" + why + ")");
+    }
+
+    juce::XmlElement::TextFormat mapFileFormat()
+    {
+        juce::XmlElement::TextFormat format;
+        format.customEncoding = "UTF-8";
+        format.lineWrapLength = 60;
+        format.newLineChars = "\r\n";
+        return format;
+    }
+}
+
+juce::Result KelvoProX::Impl::saveCurrentMapping (const juce::File& file)
+{
+    const auto xml = currentMapTree.isValid() ? currentMapTree.createXml() : nullptr;
+
+    if (xml == nullptr)
+        return juce::Result::fail ("Could not save current mapping to disk");
+
+    // The framework writes a temporary file beside the target and only then replaces it; it
+    // would also replace an empty folder, which is not a map file to overwrite.
+    if (file.isDirectory() || ! xml->writeTo (file, mapFileFormat()))
+        return juce::Result::fail ("Failed to write mapping file");
+
+    return juce::Result::ok();
+}
+
+juce::Result KelvoProX::Impl::openFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return cannotLoad ("there is no file " + file.getFullPathName());
+
+    const auto contents = tesk::OutsideText::readFile (file, largestMapFile);
+
+    if (! contents.opened)
+        return cannotLoad ("the file cannot be read");
+
+    if (contents.tooLarge)
+        return cannotLoad ("the file is larger than 4 MB, far larger than any map");
+
+    return openMapData (contents.bytes.getData(), contents.bytes.getSize());
+}
+
+juce::Result KelvoProX::Impl::openMapData (const void* data, size_t numBytes)
+{
+    juce::ValueTree loaded;
+
+    if (const auto read = tesk::SafeXml::readTree (data, numBytes, mapFileShape, loaded); read.failed())
+        return cannotLoad ("not a map file: " + read.getErrorMessage());
+
+    const CtMap map (loaded);
+    const auto mode = map.getCtMode();
+
+    const int position = modesTree.indexOf (findMode (mode));
+    if (position >= 0)
+        modesTree.removeChild (position, nullptr);
+
+    modesTree.addChild (loaded, position, nullptr);
+    setCurrentMode (mode);
+
+    // The transfer reads types and channels from the table, so a loaded User Defined map must
+    // leave them there.
+    if (mode == CtMode::userDefined)
+        ControlEdit::writeTableFromMap (map, Defa::ud);
+
+    return juce::Result::ok();
+}
