@@ -18,7 +18,16 @@ juce::Result checkGraphicalDisplay()
                                              "Start it from a desktop session, or set DISPLAY to the display to use "
                                              "(for example DISPLAY=:0).");
 
-    auto* connection = XOpenDisplay (display.toRawUTF8());
+    // A display that has just started can refuse the first connection; the framework tries
+    // twice as well.
+    Display* connection = nullptr;
+    for (int attempt = 0; attempt < 3 && connection == nullptr; ++attempt)
+    {
+        if (attempt > 0)
+            juce::Thread::sleep (200);
+
+        connection = XOpenDisplay (display.toRawUTF8());
+    }
 
     if (connection == nullptr)
         return juce::Result::fail (program + " needs a graphical display, but the display \"" + display
