@@ -9,12 +9,46 @@
 
 #include <iostream>
 
+namespace
+{
+    /** The map files a command line names, as absolute paths: a second start hands its command
+        line to the running editor, whose working folder may be another. An argument counts when
+        it names an existing file or ends in ".tesk"; options and other words are left alone. */
+    juce::StringArray mapFilesIn (const juce::String& commandLine)
+    {
+        juce::StringArray files;
+
+        for (const auto& token : juce::StringArray::fromTokens (commandLine, true))
+        {
+            const auto argument = token.unquoted();
+            if (argument.isEmpty() || argument.startsWithChar ('-'))
+                continue;
+
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+            if (file.existsAsFile() || file.hasFileExtension ("tesk"))
+                files.add (file.getFullPathName());
+        }
+
+        return files;
+    }
+
+    juce::String commandLineOf (const juce::StringArray& files)
+    {
+        juce::StringArray quoted;
+        for (const auto& file : files)
+            quoted.add (file.quoted());
+        return quoted.joinIntoString (" ");
+    }
+}
+
 const juce::String KelvoProXApplication::getApplicationName() { return ProjectInfo::applicationName; }
 const juce::String KelvoProXApplication::getApplicationVersion() { return ProjectInfo::versionString; }
 
 void KelvoProXApplication::initialise (const juce::String& commandLine)
 {
-    if (handOverToRunningInstance (commandLine))
+    const auto files = mapFilesIn (commandLine);
+
+    if (handOverToRunningInstance (commandLineOf (files)))
     {
         quit();
         return;
@@ -27,6 +61,9 @@ void KelvoProXApplication::initialise (const juce::String& commandLine)
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
     mainWindow = std::make_unique<MainWindow> (ProjectInfo::nameAndVersion);
+
+    if (! files.isEmpty())
+        mainWindow->openMapFile (juce::File (files[0]));
 }
 
 void KelvoProXApplication::initializeApplication()
@@ -49,10 +86,16 @@ void KelvoProXApplication::shutdown()
     singleInstance.reset();
 }
 
-void KelvoProXApplication::anotherInstanceStarted (const juce::String&)
+void KelvoProXApplication::anotherInstanceStarted (const juce::String& commandLine)
 {
-    if (mainWindow != nullptr)
-        mainWindow->toFront (true);
+    if (mainWindow == nullptr)
+        return;
+
+    mainWindow->toFront (true);
+
+    // The second start made its files' paths absolute before handing them over.
+    if (const auto files = juce::StringArray::fromTokens (commandLine, true); ! files.isEmpty())
+        mainWindow->openMapFile (juce::File (files[0].unquoted()));
 }
 
 void KelvoProXApplication::systemRequestedQuit() { quit(); }

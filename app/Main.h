@@ -29,6 +29,9 @@ public:
         explicit MainWindow (const juce::String& title);
         ~MainWindow() override;
 
+        /** Loads a map file into the editor panel, as its Load File does. */
+        void openMapFile (const juce::File& file);
+
         bool keyPressed (const juce::KeyPress& key) override;
         void closeButtonPressed() override;
         void mouseDown (const juce::MouseEvent& event) override;

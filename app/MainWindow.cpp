@@ -16,8 +16,13 @@ KelvoProXApplication::MainWindow::MainWindow (const juce::String& title)
     juce::MenuBarModel::setMacMainMenu (&menuBar, &extraAppleMenuItems, {});
    #endif
 
-    setContentOwned (new ContentComponent(), true);
+    auto* panel = new ContentComponent();
+    setContentOwned (panel, true);
     setResizable (false, false);
+
+    // The title names the map file and whether the maps changed since it was loaded or saved.
+    panel->onTitleChange = [this] (const juce::String& newTitle) { setName (newTitle); };
+    panel->showState();
 
    #if ! JUCE_MAC
     // No application menu here: the same item is offered on a right click in the window.
@@ -29,8 +34,17 @@ KelvoProXApplication::MainWindow::MainWindow (const juce::String& title)
     setVisible (true);
 }
 
+void KelvoProXApplication::MainWindow::openMapFile (const juce::File& file)
+{
+    if (auto* panel = dynamic_cast<ContentComponent*> (getContentComponent()))
+        panel->openMapFile (file);
+}
+
 KelvoProXApplication::MainWindow::~MainWindow()
 {
+    if (auto* panel = dynamic_cast<ContentComponent*> (getContentComponent()))
+        panel->onTitleChange = nullptr;
+
    #if JUCE_MAC
     juce::MenuBarModel::setMacMainMenu (nullptr, nullptr, {});
    #endif

@@ -1,6 +1,10 @@
 #include "core/KelvoProXImpl.h"
 
 #include "model/Arrays.h"
+#include "model/ControlEdit.h"
+#include "core/SavedMaps.h"
+
+#include <utility>
 
 namespace
 {
@@ -42,8 +46,7 @@ KelvoProX::KelvoProX() : pimpl (std::make_unique<Impl>()) {}
 
 KelvoProX::~KelvoProX()
 {
-    if (pimpl->savesSettingsOnExit)
-        pimpl->saveSettings();
+    pimpl->writeSettingsFile();
     pimpl.reset();
 
     const juce::ScopedLock guard (singletonLock());
@@ -56,11 +59,28 @@ CtMode KelvoProX::getCurrCtMode() const
     return CtMode (pimpl->currentMapTree.getProperty (Tags::mode).toString());
 }
 
-void KelvoProX::setControlMode (CtMode mode) { pimpl->setCurrentMode (mode); }
+void KelvoProX::setControlMode (CtMode mode)
+{
+    pimpl->undoManager.beginNewTransaction ("Control Mode");
+    pimpl->setCurrentMode (mode, &pimpl->undoManager);
+}
+
+void KelvoProX::resetCurrentMap()
+{
+    auto& undo = pimpl->undoManager;
+    undo.beginNewTransaction ("Reset");
+    const auto tablesBefore = ControlEdit::Tables::current();
+    CtMap (pimpl->currentMapTree).setDefaultValues (&undo);
+    ControlEdit::recordTableChange (&undo, tablesBefore);
+}
+
+juce::UndoManager& KelvoProX::getUndoManager() { return pimpl->undoManager; }
+
+juce::String KelvoProX::takeSettingsProblem() { return std::exchange (pimpl->settingsProblem, {}); }
 void KelvoProX::setPID (norvik::PID_S productId) { pimpl->productId = productId; }
 norvik::PID_S KelvoProX::getPID() const { return pimpl->productId; }
 void KelvoProX::restoreSettings() { pimpl->restoreSettings(); }
-void KelvoProX::setSavesSettingsOnExit (bool shouldSave) { pimpl->savesSettingsOnExit = shouldSave; }
+void KelvoProX::setSavesSettingsOnExit (bool shouldSave) { pimpl->savesSettings = shouldSave; }
 void KelvoProX::setCurrentOutputDevice (const juce::String& portName) { pimpl->outputDeviceName = portName; }
 const juce::String& KelvoProX::getCurrentOutputDevice() const { return pimpl->outputDeviceName; }
 CtMap KelvoProX::getCurrentMap() const { return CtMap (pimpl->currentMapTree); }
@@ -76,9 +96,56 @@ KelvoProX::Impl::Impl()
     createDefaultMaps();
     productId = norvik::Product::KelvoProX;
     currentMode = CtMode::mackie;
+    modesTree.addListener (this);
 }
 
-KelvoProX::Impl::~Impl() = default;
+KelvoProX::Impl::~Impl()
+{
+    stopTimer();
+    modesTree.removeListener (this);
+}
+
+void KelvoProX::Impl::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree == modesTree && property == juce::Identifier ("current"))
+        followCurrentMode();
+
+    changed();
+}
+
+void KelvoProX::Impl::changed()
+{
+    if (currentMapTree.getParent() != modesTree)
+        followCurrentMode();
+
+    // At most one pending write: a steady stream of changes is still written every 300 ms.
+    if (savesSettings && ! isTimerRunning())
+        startTimer (settingsDelayMs);
+}
+
+void KelvoProX::Impl::followCurrentMode()
+{
+    currentMode = CtMode (modesTree.getProperty ("current").toString());
+    currentMapTree = findMode (currentMode);
+}
+
+void KelvoProX::Impl::timerCallback()
+{
+    stopTimer();
+    writeSettingsFile();
+}
+
+void KelvoProX::Impl::writeSettingsFile()
+{
+    if (! savesSettings)
+        return;
+
+    saveSettings();
+
+    // The framework writes a temporary file beside the settings file and renames it into place.
+    if (auto* properties = settings.properties.getCommonSettings (true))
+        properties->saveIfNeeded();
+}
 
 void KelvoProX::Impl::createDefaultMaps()
 {
@@ -96,11 +163,11 @@ juce::ValueTree KelvoProX::Impl::createDefaultMapFor (CtMode mode)
     return CtMap (mode).getState();
 }
 
-void KelvoProX::Impl::setCurrentMode (CtMode mode)
+void KelvoProX::Impl::setCurrentMode (CtMode mode, juce::UndoManager* undo)
 {
     currentMode = mode;
     currentMapTree = findMode (mode);
-    modesTree.setProperty ("current", mode.getSlug(), nullptr);
+    modesTree.setProperty ("current", mode.getSlug(), undo);
 }
 
 juce::ValueTree KelvoProX::Impl::findMode (CtMode mode) const
@@ -111,6 +178,44 @@ juce::ValueTree KelvoProX::Impl::findMode (CtMode mode) const
             return map;
 
     return {};
+}
+
+void KelvoProX::Impl::restoreSettings()
+{
+    const auto keepFactoryMaps = [this] (const juce::String& why, const juce::File& kept)
+    {
+        settingsProblem = "The saved maps could not be read (" + why + "), so the editor started with the factory maps; "
+                          "the old settings are kept as " + kept.getFileName() + ".";
+    };
+
+    for (const auto& file : settings.getFilesSetAside())
+        keepFactoryMaps ("the settings file is damaged", file.getSiblingFile (file.getFileName() + ".bad"));
+
+    auto* properties = settings.properties.getCommonSettings (true);
+    if (properties == nullptr)
+        return;
+
+    const auto text = properties->getValue ("modes");
+    if (text.isEmpty())
+        return;
+
+    juce::ValueTree saved;
+    if (const auto read = SavedMaps::read (text, saved); read.failed())
+    {
+        const auto file = properties->getFile();
+        const auto bad = file.getSiblingFile (file.getFileName() + ".bad");
+        file.copyFileTo (bad);
+        keepFactoryMaps (read.getErrorMessage(), bad);
+        return;
+    }
+
+    // Into the existing map nodes, so that whatever is bound to them stays bound.
+    for (const auto& map : saved)
+        findMode (CtMap (map).getCtMode()).copyPropertiesAndChildrenFrom (map, nullptr);
+
+    setCurrentMode (CtMode (saved.getProperty ("current").toString()));
+    ControlEdit::writeTableFromMap (CtMap (findMode (CtMode::userDefined)), Defa::ud);
+    undoManager.clearUndoHistory();
 }
 
 void KelvoProX::Impl::saveSettings()

@@ -24,11 +24,24 @@ public:
     void setPID (norvik::PID_S productId);
     norvik::PID_S getPID() const;
 
-    /** Every start begins with the factory maps; nothing is read back. */
+    /** Puts back the four maps and the current mode from the settings file. A file that cannot
+        be read is kept beside it as ".bad" and the factory maps stay; takeSettingsProblem then
+        says so. */
     void restoreSettings();
 
-    /** Whether deleting the core writes the settings file (the editor's does; a script's need not). */
+    /** What went wrong when the settings were read at start, once; empty when nothing did. */
+    juce::String takeSettingsProblem();
+
+    /** Whether the core writes the settings file, shortly after each change and when it is
+        deleted (the editor's does; a script's need not). */
     void setSavesSettingsOnExit (bool shouldSave);
+
+    /** Every change to the maps made through the core is recorded here, one transaction for
+        each: an edit, a reset, a loaded file, a mode switch. */
+    juce::UndoManager& getUndoManager();
+
+    /** Restores the current mode's factory map, as one step to undo. */
+    void resetCurrentMap();
 
     void setCurrentOutputDevice (const juce::String& portName);
     const juce::String& getCurrentOutputDevice() const;

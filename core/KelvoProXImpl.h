@@ -4,15 +4,18 @@
 #include "core/Settings.h"
 #include "norvik_core/Product.h"
 
-class KelvoProX::Impl
+#include <juce_events/juce_events.h>
+
+class KelvoProX::Impl final : private juce::ValueTree::Listener,
+                              private juce::Timer
 {
 public:
     Impl();
-    virtual ~Impl();
+    ~Impl() override;
 
     void saveSettings();
-    void restoreSettings() {}
-    void setCurrentMode (CtMode mode);
+    void restoreSettings();
+    void setCurrentMode (CtMode mode, juce::UndoManager* undo = nullptr);
     juce::ValueTree findMode (CtMode mode) const;
     juce::Result sendCurrentMapping();
     void createDefaultMaps();
@@ -22,11 +25,31 @@ public:
     juce::Result openMapData (const void* data, size_t numBytes);
     juce::Result saveCurrentMapping (const juce::File& file);
 
+    /** Writes the settings file now, if the core saves them at all. */
+    void writeSettingsFile();
+
     norvik::PID_S productId = norvik::Product::KelvoProX;
     CtMode currentMode;
     Settings settings;
     juce::ValueTree modesTree { Tags::modes };
     juce::ValueTree currentMapTree;
     juce::String outputDeviceName;
-    bool savesSettingsOnExit = true;
+    bool savesSettings = true;
+    juce::UndoManager undoManager;
+    juce::String settingsProblem;
+
+    /** How soon after a change the settings file is written. */
+    static constexpr int settingsDelayMs = 300;
+
+private:
+    /** The current mode and map follow the modes tree's "current" property and children, also
+        when an undo changes them. */
+    void followCurrentMode();
+    void changed();
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { changed(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { changed(); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { changed(); }
+    void timerCallback() override;
 };

@@ -70,17 +70,22 @@ juce::Result KelvoProX::Impl::openMapData (const void* data, size_t numBytes)
     const CtMap map (loaded);
     const auto mode = map.getCtMode();
 
+    // One step to undo: the map's place, the current mode and the table together.
+    undoManager.beginNewTransaction ("Load File");
+    const auto tablesBefore = ControlEdit::Tables::current();
+
     const int position = modesTree.indexOf (findMode (mode));
     if (position >= 0)
-        modesTree.removeChild (position, nullptr);
+        modesTree.removeChild (position, &undoManager);
 
-    modesTree.addChild (loaded, position, nullptr);
-    setCurrentMode (mode);
+    modesTree.addChild (loaded, position, &undoManager);
+    setCurrentMode (mode, &undoManager);
 
     // The transfer reads types and channels from the table, so a loaded User Defined map must
     // leave them there.
     if (mode == CtMode::userDefined)
         ControlEdit::writeTableFromMap (map, Defa::ud);
 
+    ControlEdit::recordTableChange (&undoManager, tablesBefore);
     return juce::Result::ok();
 }

@@ -2,6 +2,7 @@
 
 #include "model/Arrays.h"
 #include "model/Assignment.h"
+#include "model/ControlDescription.h"
 #include "model/ControlEdit.h"
 #include "core/KelvoProX.h"
 
@@ -22,7 +23,8 @@ MappableButton::MappableButton (const juce::String& componentName)
     : juce::TextButton (componentName)
 {
     setColour (juce::TextButton::buttonColourId, juce::Colour (0xff222222));
-    setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x804455a8));
+    // Selected: an opaque accent with an outline (the look draws it), never paler than the rest.
+    setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1f6fe0));
     // The face is dark whatever the look-and-feel's scheme, so the text must be light on it.
     setColour (juce::TextButton::textColourOffId, juce::Colour (0xffeeeeee));
     setColour (juce::TextButton::textColourOnId, juce::Colours::white);
@@ -71,9 +73,20 @@ void MappableButton::setLabel (juce::Label* newLabel)
     label = newLabel;
 }
 
+juce::UndoManager* MappableButton::editHistory (const juce::String& what)
+{
+    auto* core = KelvoProX::getInstance();
+    if (core == nullptr)
+        return nullptr;
+
+    auto& history = core->getUndoManager();
+    history.beginNewTransaction (what + " of " + ControlDescription::physicalName (controlId));
+    return &history;
+}
+
 void MappableButton::setValue (int newValue)
 {
-    ControlEdit::setValue (currentModeId(), controlId, node, newValue);
+    ControlEdit::setValue (currentModeId(), controlId, node, newValue, editHistory ("Value"));
 
     // A control the map lacks has no node: the button keeps what it shows by itself.
     if (! bound)
@@ -84,7 +97,7 @@ void MappableButton::setValue (int newValue)
 
 void MappableButton::setMsgType (int code)
 {
-    ControlEdit::setMessageType (currentModeId(), controlId, node, code);
+    ControlEdit::setMessageType (currentModeId(), controlId, node, code, editHistory ("Message type"));
 
     if (! bound)
         type = ControlEdit::typeTextFor (code);
@@ -94,7 +107,7 @@ void MappableButton::setMsgType (int code)
 
 void MappableButton::setChan (int channel)
 {
-    ControlEdit::setChannel (currentModeId(), controlId, node, channel);
+    ControlEdit::setChannel (currentModeId(), controlId, node, channel, editHistory ("Channel"));
 
     if (! bound)
         chan = channel;
@@ -105,6 +118,17 @@ void MappableButton::setChan (int channel)
 void MappableButton::updateText()
 {
     const auto text = getLabelText();
+    const int mode = currentModeId();
+
+    // Every control says on hover what it is on the surface and what it sends.
+    setTooltip (controlId > 0 ? ControlDescription::tooltip (mode, kind, controlId, getIntValue()) : juce::String());
+
+    const bool changed = controlId > 0 && ControlDescription::differsFromFactory (mode, controlId, getIntValue());
+    if (changed != changedFromFactory)
+    {
+        changedFromFactory = changed;
+        repaint();
+    }
 
     if (label != nullptr)
         label->setText (text, juce::dontSendNotification);
@@ -117,21 +141,19 @@ juce::String MappableButton::getLabelText()
     return Defa::assignmentText (currentModeId(), kind, controlId, getIntValue());
 }
 
-void MappableButton::mouseEnter (const juce::MouseEvent& e)
+void MappableButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    juce::TextButton::mouseEnter (e);
+    juce::TextButton::paintButton (g, highlighted, down);
 
-    if (auto* button = dynamic_cast<MappableButton*> (e.eventComponent))
-        if (button->getToggleState())
-            button->setTooltip (button->getLabelText());
-}
-
-void MappableButton::mouseExit (const juce::MouseEvent& e)
-{
-    juce::TextButton::mouseExit (e);
-
-    if (auto* button = dynamic_cast<MappableButton*> (e.eventComponent))
-        button->setTooltip ({});
+    // A small dot in the corner: this control no longer does what the mode's factory map says.
+    if (changedFromFactory)
+    {
+        const auto dot = juce::Rectangle<float> (7.0f, 7.0f).withPosition ((float) getWidth() - 9.0f, 2.0f);
+        g.setColour (juce::Colour (0xffffb000));
+        g.fillEllipse (dot);
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawEllipse (dot, 1.0f);
+    }
 }
 
 //==============================================================================

@@ -43,17 +43,25 @@ public:
     void setMsgType (int code);
     void setChan (int channel);
 
+    /** Shows the assignment (caption or label), the tooltip that describes the control, and
+        whether it differs from the mode's factory map. */
     virtual void updateText();
     virtual juce::String getLabelText();
 
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
+    /** Whether the control's assignment differs from the mode's factory map (marked in its corner). */
+    bool isChangedFromFactory() const { return changedFromFactory; }
+
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:
+    /** The core's undo history with a new step named for this control, or none. */
+    juce::UndoManager* editHistory (const juce::String& what);
+
     juce::Label* label = nullptr;
     CtKind kind { CtKind::button };
     int controlId = -1;
     bool bound = false;
+    bool changedFromFactory = false;
     juce::ValueTree node;
     juce::Value value { juce::var (0) };
     juce::Value chan;

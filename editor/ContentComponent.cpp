@@ -8,6 +8,7 @@
 #include "editor/DeviceSelectComponent.h"
 #include "norvik_firmware/ui/FirmwareUpgrade.h"
 #include "core/KelvoProX.h"
+#include "model/ControlDescription.h"
 #include "model/Names.h"
 
 
@@ -28,9 +29,15 @@ namespace
         return core().getCurrCtMode();
     }
 
-    void showAlert (const juce::String& title, const juce::String& message)
+    void showAlert (const juce::String& title, const juce::String& message,
+                    juce::MessageBoxIconType icon = juce::MessageBoxIconType::WarningIcon)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        juce::AlertWindow::showMessageBoxAsync (icon, title, message);
+    }
+
+    bool isMapFile (const juce::String& path)
+    {
+        return juce::File (path).hasFileExtension ("tesk");
     }
 
     juce::Image loadImage (const void* data, int size)
@@ -43,6 +50,7 @@ namespace
 
 //==============================================================================
 ContentComponent::ContentComponent()
+    : document (core()), modes (core().getModesTree())
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -100,8 +108,22 @@ ContentComponent::ContentComponent()
     xImage = loadImage (BinaryData::KelvoProX_png, BinaryData::KelvoProX_pngSize);
     xsImage = loadImage (BinaryData::KelvoProXS_png, BinaryData::KelvoProXS_pngSize);
 
+    // In the free space of the logo row, above the picture's other parts; clicks go through.
+    statusLabel.setComponentID ("statusLabel");
+    statusLabel.setFont (juce::Font (12.5f));
+    statusLabel.setColour (juce::Label::textColourId, juce::Colour (0xff202020));
+    statusLabel.setJustificationType (juce::Justification::topLeft);
+    statusLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (statusLabel);
+
     core().setPID (norvik::Product::KelvoProX);
     updatePedalButtons();
+
+    if (const auto problem = core().takeSettingsProblem(); problem.isNotEmpty())
+        document.tell (problem);
+
+    modes.addListener (this);
+    showState();
 
     // So that R works before anything inside has been clicked.
     setWantsKeyboardFocus (true);
@@ -111,7 +133,33 @@ ContentComponent::ContentComponent()
 
 ContentComponent::~ContentComponent()
 {
+    modes.removeListener (this);
     setLookAndFeel (nullptr);
+}
+
+void ContentComponent::handleAsyncUpdate()
+{
+    const int mode = core().getCurrCtMode();
+    modeBox.setSelectedItemIndex (inRange (mode, 0, CtMode::numMappedModes - 1) ? mode : -1, juce::dontSendNotification);
+    stabilizeControls();
+    showState();
+}
+
+void ContentComponent::showState()
+{
+    statusLabel.setText (document.getStatus() + "\n" + document.getOutputText(), juce::dontSendNotification);
+
+    const bool due = document.isSendDue();
+
+    if (due)
+        sendButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffffd27a));
+    else
+        sendButton.removeColour (juce::TextButton::buttonColourId);
+
+    sendButton.setTooltip (due ? "The surface has not received this map yet" : "The surface holds this map");
+
+    if (onTitleChange != nullptr)
+        onTitleChange (document.getWindowTitle());
 }
 
 template <typename Function>
@@ -188,7 +236,7 @@ void ContentComponent::updWith (MapComboBox& box, MappableButton& button)
     const int code = Defa::getMsgType (m, id);
 
     // Some function buttons carry fixed assignments the surface needs; they stay read-only.
-    const bool editable = isUsdf (m) && ! (inRange (id, 43, 46) || id == 75) && button.isBound();
+    const bool editable = isUsdf (m) && ControlDescription::whyNotEditable (m, id).isEmpty() && button.isBound();
     const bool mack = mode.isMack();
 
     box.clear (juce::dontSendNotification);
@@ -238,17 +286,14 @@ void ContentComponent::buttonClicked (juce::Button* button)
 {
     if (auto* control = dynamic_cast<MappableButton*> (button))
     {
-        clearToggleStates();
-        control->setToggleState (true, juce::dontSendNotification);
-        updAttrBoxesWith (*control);
-        control->setTooltip (control->getLabelText());
+        selectControl (*control);
         return;
     }
 
     if (button == &connectButton)       connectToDevice();
     else if (button == &sendButton)     sendMapping();
     else if (button == &loadButton)     loadMapping();
-    else if (button == &saveButton)     saveMapping();
+    else if (button == &saveButton)     saveMappingAs();
     else if (button == &firmwareButton) doFirmwareUpgrade();
 }
 
@@ -258,8 +303,9 @@ void ContentComponent::comboBoxChanged (juce::ComboBox* box)
     {
         if (modeBox.getSelectedItemIndex() >= 0)
         {
-            core().setControlMode (modeBox.getSelectedMode());
+            document.switchMode (modeBox.getSelectedMode());
             stabilizeControls();
+            showState();
         }
 
         return;
@@ -294,20 +340,106 @@ void ContentComponent::comboBoxChanged (juce::ComboBox* box)
 bool ContentComponent::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    const bool plainR = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'R'
-                     && ! (mods.isCommandDown() || mods.isCtrlDown() || mods.isAltDown());
+    const bool command = mods.isCommandDown() || mods.isCtrlDown();
+    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
 
-    if (plainR)
+    // R goes on to the window as well, as every key the panel had before.
+    if (! command && ! mods.isAltDown() && letter == 'R')
+    {
         resetCurrentMap();
+        return juce::Component::keyPressed (key);
+    }
 
-    // Never consumed here, so Escape and the rest still reach the window.
+    if (command && (letter == 'Y' || (letter == 'Z' && mods.isShiftDown())))
+    {
+        document.redo();
+        return true;
+    }
+
+    if (command && letter == 'Z')
+    {
+        document.undo();
+        return true;
+    }
+
+    if (command && letter == 'O')
+    {
+        loadMapping();
+        return true;
+    }
+
+    if (command && letter == 'S')
+    {
+        if (mods.isShiftDown() || document.getFile() == juce::File())
+            saveMappingAs();
+        else
+            saveMapping();
+        return true;
+    }
+
+    for (const auto& [code, dx, dy] : { std::tuple<int, int, int> { juce::KeyPress::leftKey, -1, 0 },
+                                        { juce::KeyPress::rightKey, 1, 0 },
+                                        { juce::KeyPress::upKey, 0, -1 },
+                                        { juce::KeyPress::downKey, 0, 1 } })
+    {
+        if (key.getKeyCode() == code && ! command)
+        {
+            moveSelection (dx, dy);
+            return true;
+        }
+    }
+
+    // Everything else is left to the window, Escape among it.
     return juce::Component::keyPressed (key);
 }
 
 void ContentComponent::resetCurrentMap()
 {
-    core().getCurrentMap().reset();
+    document.reset();
     stabilizeControls();
+    showState();
+}
+
+void ContentComponent::selectControl (MappableButton& control)
+{
+    clearToggleStates();
+    control.setToggleState (true, juce::dontSendNotification);
+    updAttrBoxesWith (control);
+}
+
+void ContentComponent::moveSelection (int dx, int dy)
+{
+    auto* current = findSelectedControl();
+    const auto centreOf = [this] (juce::Component& c) { return getLocalArea (&c, c.getLocalBounds()).getCentre().toFloat(); };
+    const auto from = current != nullptr ? centreOf (*current) : juce::Point<float> (0.0f, 0.0f);
+
+    MappableButton* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+
+    forEachSectionChild ([&] (juce::Component& child)
+    {
+        auto* control = dynamic_cast<MappableButton*> (&child);
+        if (control == nullptr || control == current || ! control->isShowing())
+            return;
+
+        // Ahead in the direction, near its line: distance along it, and thrice the distance across.
+        const auto offset = centreOf (*control) - from;
+        const float along = offset.x * (float) dx + offset.y * (float) dy;
+        const float across = std::abs (offset.x * (float) dy) + std::abs (offset.y * (float) dx);
+
+        if (current != nullptr && along <= 2.0f)
+            return;
+
+        const float score = current != nullptr ? along + 3.0f * across : offset.getDistanceFromOrigin();
+        if (score < bestScore)
+        {
+            bestScore = score;
+            best = control;
+        }
+    });
+
+    if (best != nullptr)
+        selectControl (*best);
 }
 
 //==============================================================================
@@ -325,37 +457,79 @@ void ContentComponent::connectToDevice()
     options.useBottomRightCornerResizer = false;
 
     if (options.runModal() > 0)
+    {
         core().setCurrentOutputDevice (content->getLastSelectedDevice());
+        document.tell ("Chose " + content->getLastSelectedDevice() + " to send to");
+        showState();
+    }
 }
 
 void ContentComponent::sendMapping()
 {
     // The transfer holds the message thread for over half a second.
     juce::MouseCursor::showWaitCursor();
-    const auto result = core().sendCurrentMapping();
+    const auto result = document.send();
     juce::MouseCursor::hideWaitCursor();
+    showState();
 
-    showAlert ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
+    if (result.failed())
+        showAlert ("Send Mapping", result.getErrorMessage());
+    else
+        showAlert ("Send Mapping", "Done!", juce::MessageBoxIconType::InfoIcon);
 }
 
 void ContentComponent::loadMapping()
 {
     juce::FileChooser chooser ("Load Mapping", juce::File(), mapFilePattern, true, false);
 
-    if (! chooser.browseForFileToOpen())
-        return;
+    if (chooser.browseForFileToOpen())
+        openMapFile (chooser.getResult());
+}
 
-    const auto result = core().openFile (chooser.getResult());
+void ContentComponent::openMapFile (const juce::File& file)
+{
+    const auto result = document.load (file);
 
     if (result.failed())
         showAlert ("Load Mapping", result.getErrorMessage());
 
-    const int mode = core().getCurrentMap().getCtMode();
-    modeBox.setSelectedItemIndex (inRange (mode, 0, CtMode::numMappedModes - 1) ? mode : -1, juce::dontSendNotification);
-    stabilizeControls();
+    handleAsyncUpdate();
+}
+
+bool ContentComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return std::any_of (files.begin(), files.end(), isMapFile);
+}
+
+void ContentComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    for (const auto& path : files)
+    {
+        if (isMapFile (path))
+        {
+            openMapFile (juce::File (path));
+            return;
+        }
+    }
 }
 
 void ContentComponent::saveMapping()
+{
+    // Ctrl+S saves to the file the maps came from; the "Save File" button always asks where.
+    if (document.getFile() != juce::File())
+    {
+        const auto result = document.save (document.getFile());
+        showState();
+
+        if (result.failed())
+            showAlert ("Save Mapping", result.getErrorMessage());
+        return;
+    }
+
+    saveMappingAs();
+}
+
+void ContentComponent::saveMappingAs()
 {
     juce::FileChooser chooser ("Save Mapping", juce::File(), mapFilePattern, true, false);
 
@@ -376,7 +550,8 @@ void ContentComponent::saveMapping()
             return;
     }
 
-    const auto result = core().saveCurrentMapping (file);
+    const auto result = document.save (file);
+    showState();
 
     if (result.failed())
         showAlert ("Save Mapping", result.getErrorMessage());
@@ -494,6 +669,7 @@ void ContentComponent::resized()
 {
     updLayoutComboBoxes();
     updLayoutCommandButtons();
+    statusLabel.setBounds (360, 16, 312, 46);
 
     mixerSection.setBounds (0, logoArea().getBottom(), 540, 500);
 

@@ -4,6 +4,7 @@
 #include "editor/ControlSection.h"
 #include "editor/EditorLookAndFeel.h"
 #include "editor/MixerSection.h"
+#include "core/MapDocument.h"
 
 /** The editor panel, content of the main window: the maker logo and the product wordmark, the
     surface picture, the Control Mode, Msg Type, Channel and Message choosers, and the command row.
@@ -11,14 +12,46 @@
     A click on a control selects it and fills the three attribute choosers; in the User Defined
     (MCP) mode choosing an entry edits the selected control. A click on the wordmark switches
     between the X and XS pictures (the XS has no function area, so the panel narrows), a click on
-    the maker logo opens the About dialog, and R restores the current mode's factory map. */
+    the maker logo opens the About dialog, and R restores the current mode's factory map.
+
+    Every change to the maps can be undone (Ctrl+Z) and redone (Ctrl+Shift+Z, Ctrl+Y); Ctrl+O
+    loads, Ctrl+S saves, Ctrl+Shift+S saves under a new name, the arrow keys move the selection to
+    the neighbouring control, and a map file dropped on the panel is loaded. A status line says
+    what just happened and where Send Data sends; Send Data is marked while the surface has not
+    received the current map. */
 class ContentComponent final : public juce::Component,
                                public juce::Button::Listener,
-                               public juce::ComboBox::Listener
+                               public juce::ComboBox::Listener,
+                               public juce::FileDragAndDropTarget,
+                               private juce::ValueTree::Listener,
+                               private juce::AsyncUpdater
 {
 public:
     ContentComponent();
     ~ContentComponent() override;
+
+    /** Called with the window title whenever it should change: the file, and whether the maps
+        changed since. */
+    std::function<void (const juce::String&)> onTitleChange;
+
+    /** What the status line and the title are made from. */
+    MapDocument& getDocument() { return document; }
+
+    /** Loads a map file as Load File does, with its alert on failure: from the command line, a
+        second start or a drop. */
+    void openMapFile (const juce::File& file);
+
+    /** Selects a control as a click does. */
+    void selectControl (MappableButton& control);
+
+    /** Moves the selection to the neighbouring control in a direction (-1, 0 or 1 each). */
+    void moveSelection (int dx, int dy);
+
+    /** Brings the status line, the title and the Send Data mark up to date. */
+    void showState();
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     /** Rebinds both sections to the current map and refreshes the choosers. */
     void stabilizeControls();
@@ -62,7 +95,14 @@ private:
     void sendMapping();
     void loadMapping();
     void saveMapping();
+    void saveMappingAs();
     void resetCurrentMap();
+
+    // Any change of the maps, an undo included, refreshes the panel once the change is done.
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { triggerAsyncUpdate(); }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { triggerAsyncUpdate(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { triggerAsyncUpdate(); }
+    void handleAsyncUpdate() override;
 
     /** Calls f with child i of the mixer section, then child i of the control section, for every i. */
     template <typename Function>
@@ -78,7 +118,10 @@ private:
     juce::Image xImage;
     juce::Image xsImage;
 
-    juce::Label modeLabel, messageLabel, msgTypeLabel, channelLabel;
+    MapDocument document;
+    juce::ValueTree modes;
+
+    juce::Label modeLabel, messageLabel, msgTypeLabel, channelLabel, statusLabel;
     ControlModeComboBox modeBox;
     MapComboBox messageBox, msgTypeBox, channelBox;
     CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton;

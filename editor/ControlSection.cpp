@@ -3,36 +3,36 @@
 #include "editor/EditorLookAndFeel.h"
 #include "core/KelvoProX.h"
 #include "editor/SurfaceStyle.h"
+#include "model/ControlDescription.h"
 
 namespace
 {
     struct FunctionButtonPlace
     {
         int controlId, x, y;
-        const char* caption;
     };
 
-    // Row by row, top to bottom. The captions are placeholders until the first binding.
+    // Row by row, top to bottom.
     constexpr FunctionButtonPlace functionButtonPlaces[] {
-        { 41, 136, 16, "Name/ Value" }, { 42, 200, 16, "SMPTE" }, { 43, 264, 16, "<<" }, { 44, 328, 16, ">>" },
-        { 45, 392, 16, "DAW" },
-        { 47, 200, 56, "View Selectr" }, { 48, 264, 56, "Track/ Clip" }, { 49, 328, 56, "Show/Hide Browser" },
-        { 50, 392, 56, "Show/Clip Detail" },
-        { 46, 136, 77, "" },
-        { 51, 200, 96, "" }, { 52, 264, 96, "" }, { 53, 328, 96, "" }, { 54, 392, 96, "" },
-        { 55, 72, 136, "I/O" }, { 56, 136, 136, "Pan" }, { 57, 200, 136, "Send" }, { 58, 264, 136, "Instrmt Rack" },
-        { 59, 328, 136, "Return Track" }, { 60, 392, 136, "" },
-        { 61, 72, 176, "Draw Mode" }, { 62, 136, 176, "Follow" }, { 63, 200, 176, "Punch In" },
-        { 64, 264, 176, "Punch Out" }, { 65, 328, 176, "" }, { 66, 392, 176, "Undo" },
-        { 67, 200, 216, "Prev" }, { 68, 264, 216, "Add" }, { 69, 328, 216, "Next" }, { 70, 392, 216, "" },
-        { 71, 200, 256, "Start" }, { 72, 264, 256, "End" }, { 73, 328, 256, "" }, { 74, 392, 256, "" },
-        { 75, 200, 296, "Lock" }, { 76, 264, 296, "Flip" }, { 77, 328, 296, "" }, { 78, 392, 296, "" },
-        { 79, 200, 336, "<<8" }, { 80, 264, 336, "8>>" }, { 81, 328, 336, "1<" }, { 82, 392, 336, ">1" },
-        { 83, 72, 376, "Rewind" }, { 84, 136, 376, "FastFwd" }, { 85, 200, 376, "Loop" }, { 86, 264, 376, "Stop" },
-        { 87, 328, 376, "Play" }, { 88, 392, 376, "Record" },
-        { 90, 136, 416, "Up" }, { 89, 264, 416, "Scrub" },
-        { 91, 72, 456, "Left" }, { 92, 136, 456, "Zoom" }, { 93, 200, 456, "Right" },
-        { 94, 136, 496, "Down" },
+        { 41, 136, 16 }, { 42, 200, 16 }, { 43, 264, 16 }, { 44, 328, 16 },
+        { 45, 392, 16 },
+        { 47, 200, 56 }, { 48, 264, 56 }, { 49, 328, 56 },
+        { 50, 392, 56 },
+        { 46, 136, 77 },
+        { 51, 200, 96 }, { 52, 264, 96 }, { 53, 328, 96 }, { 54, 392, 96 },
+        { 55, 72, 136 }, { 56, 136, 136 }, { 57, 200, 136 }, { 58, 264, 136 },
+        { 59, 328, 136 }, { 60, 392, 136 },
+        { 61, 72, 176 }, { 62, 136, 176 }, { 63, 200, 176 },
+        { 64, 264, 176 }, { 65, 328, 176 }, { 66, 392, 176 },
+        { 67, 200, 216 }, { 68, 264, 216 }, { 69, 328, 216 }, { 70, 392, 216 },
+        { 71, 200, 256 }, { 72, 264, 256 }, { 73, 328, 256 }, { 74, 392, 256 },
+        { 75, 200, 296 }, { 76, 264, 296 }, { 77, 328, 296 }, { 78, 392, 296 },
+        { 79, 200, 336 }, { 80, 264, 336 }, { 81, 328, 336 }, { 82, 392, 336 },
+        { 83, 72, 376 }, { 84, 136, 376 }, { 85, 200, 376 }, { 86, 264, 376 },
+        { 87, 328, 376 }, { 88, 392, 376 },
+        { 90, 136, 416 }, { 89, 264, 416 },
+        { 91, 72, 456 }, { 92, 136, 456 }, { 93, 200, 456 },
+        { 94, 136, 496 },
     };
 
     constexpr int firstFunctionId = 41;
@@ -61,7 +61,7 @@ ControlSection::ControlSection()
     setName ("ControlSection");
 
     for (int id = firstFunctionId; id < firstFunctionId + numFunctionButtons; ++id)
-        functionButtons.add (SurfaceStyle::createButton (*this, *this, "new button", id, placeOf (id).caption));
+        functionButtons.add (SurfaceStyle::createButton (*this, *this, "new button", id, ControlDescription::printedCaption (id)));
 
     jogWheelButton.reset (SurfaceStyle::createButton (*this, *this, "new button", jogWheelId, {}));
     jogWheelButton->getProperties().set (EditorLookAndFeel::roundProperty, true);
@@ -95,6 +95,19 @@ void ControlSection::setButtonTypes()
 
     masterFaderButton->setType (CtKind::masterFader);
     SurfaceStyle::bind (*masterFaderButton, map, masterFaderId);
+}
+
+void ControlSection::paint (juce::Graphics& g)
+{
+    // The surface's printed names, small, in the 15 pixels under each function button: the
+    // buttons themselves show what they send in the mode.
+    g.setColour (juce::Colour (0xff505050));
+    g.setFont (juce::Font (9.5f));
+
+    for (const auto& place : functionButtonPlaces)
+        g.drawFittedText (ControlDescription::printedCaption (place.controlId),
+                          { place.x - 4, place.y + functionButtonHeight, functionButtonWidth + 8, 14 },
+                          juce::Justification::centred, 1, 0.7f);
 }
 
 MappableButton* ControlSection::findButtonFor (int controlId) const

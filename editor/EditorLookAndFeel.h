@@ -3,8 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The editor's look: the framework's light scheme, which matches the panel's light grey, button
-    captions sized to fit the panel's small buttons, and round faces for controls that are round
-    on the surface (marked with the component property "round"). */
+    captions sized to fit their buttons, controls drawn like the surface's (knobs round with a
+    pointer, faders as a cap on a track, keys with a bevel, the jog wheel marked with the
+    component property "round"), the selected control with an accent outline, and alert symbols
+    inside their windows. */
 class EditorLookAndFeel final : public juce::LookAndFeel_V4
 {
 public:
@@ -15,6 +17,9 @@ public:
                          bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& textLayout) override;
 
     /** The font of the panel's own hover tips. */
     juce::Font getTipFont() const { return juce::Font (13.0f); }

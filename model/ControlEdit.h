@@ -18,14 +18,29 @@ namespace ControlEdit
     void writeRecord (juce::uint8* record, int typeCode, int channel, int value);
 
     /** Sets a control's value. `control` may be invalid (a control the map lacks): then only
-        the working table changes. */
-    void setValue (int modeId, int controlId, juce::ValueTree control, int value);
+        the working table changes. With an undo manager, the node's and the table's change are
+        both recorded in its current transaction. */
+    void setValue (int modeId, int controlId, juce::ValueTree control, int value, juce::UndoManager* undo = nullptr);
 
     /** Sets a control's message type, given as its code (9, 11, 12 or 14). */
-    void setMessageType (int modeId, int controlId, juce::ValueTree control, int typeCode);
+    void setMessageType (int modeId, int controlId, juce::ValueTree control, int typeCode, juce::UndoManager* undo = nullptr);
 
     /** Sets a control's MIDI channel (1 to 16). */
-    void setChannel (int modeId, int controlId, juce::ValueTree control, int channel);
+    void setChannel (int modeId, int controlId, juce::ValueTree control, int channel, juce::UndoManager* undo = nullptr);
+
+    /** The four working tables as one value, to be put back by an undo. */
+    struct Tables
+    {
+        Defa::WorkingTable tables[4];
+
+        static Tables current();
+        void apply() const;
+        bool operator== (const Tables& other) const;
+    };
+
+    /** Records in the undo manager's current transaction that the working tables went from
+        `before` to what they hold now (nothing without an undo manager or a change). */
+    void recordTableChange (juce::UndoManager* undo, const Tables& before);
 
     /** The "type" a message type code is stored as: a CtType slug, empty for program change. */
     juce::String typeTextFor (int typeCode);

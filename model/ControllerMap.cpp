@@ -93,7 +93,7 @@ int ControlSorter::compareElements (const juce::ValueTree& a, const juce::ValueT
 }
 
 //==============================================================================
-void CtMap::setDefaultValues()
+void CtMap::setDefaultValues (juce::UndoManager* undo)
 {
     const auto mode = getCtMode();
 
@@ -113,8 +113,8 @@ void CtMap::setDefaultValues()
         if (! control.isValid() || mappCid2Ind (id) < 0)
             continue;
 
-        control.setProperty (Tags::type, Defa::getMstyStr (Defa::getMsgType (mode, id)), nullptr);
-        control.setProperty (Tags::chan, Defa::getChan (mode, id), nullptr);
-        control.setProperty (Tags::value, Defa::factoryValue (mode, id), nullptr);
+        control.setProperty (Tags::type, Defa::getMstyStr (Defa::getMsgType (mode, id)), undo);
+        control.setProperty (Tags::chan, Defa::getChan (mode, id), undo);
+        control.setProperty (Tags::value, Defa::factoryValue (mode, id), undo);
     }
 }

@@ -159,26 +159,17 @@ TEST_F (MappableButtonTest, AnUnboundButtonWritesNoTable)
     EXPECT_EQ (button.getIntValue(), 5);
 }
 
-TEST_F (MappableButtonTest, TheTooltipShowsOnlyOverTheSelectedControl)
+TEST_F (MappableButtonTest, TheTooltipDescribesTheControlWhetherSelectedOrNot)
 {
     MappableButton button ("new button");
-    button.setMapping (node (95));
     button.setType (CtKind::knob);
-    button.setBounds (0, 0, 51, 25);
+    button.setMapping (node (95));
 
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::MouseEvent over (source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &button, &button,
-                                 juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
-
-    button.mouseEnter (over);
-    EXPECT_EQ (button.getTooltip(), "") << "not selected";
+    const juce::String expected (juce::CharPointer_UTF8 ("Knob 1 \xe2\x80\x94 Control change 16 (Gp Control #1), channel 1"));
+    EXPECT_EQ (button.getTooltip(), expected);
 
     button.setToggleState (true, juce::dontSendNotification);
-    button.mouseEnter (over);
-    EXPECT_EQ (button.getTooltip(), "CC16");
-
-    button.mouseExit (over);
-    EXPECT_EQ (button.getTooltip(), "");
+    EXPECT_EQ (button.getTooltip(), expected);
 }
 
 //==============================================================================

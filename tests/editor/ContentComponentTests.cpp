@@ -59,7 +59,7 @@ TEST_F (PanelTest, ClickingAControlSelectsItAlone)
     EXPECT_FALSE (widgets.control (1).getToggleState());
     EXPECT_TRUE (widgets.control (95).getToggleState());
     EXPECT_EQ (panel.findSelectedControl(), &widgets.control (95));
-    EXPECT_EQ (widgets.control (95).getTooltip(), "CC16");
+    EXPECT_TRUE (widgets.control (95).getTooltip().startsWith ("Knob 1"));
 }
 
 struct ChooserCase

@@ -132,12 +132,28 @@ void FirmwareUpgradeComponent::resized()
 
 void FirmwareUpgradeComponent::parentHierarchyChanged()
 {
-    // The M, T and F1 keys are the wizard's own, so it takes the focus once its window is up.
-    if (isShowing())
-        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (this)]
+    // The M, T and F1 keys are the wizard's own, so its window takes the focus once it is up.
+    // Opened from the editor, the hub warning's window hands the focus back to the editor's as
+    // it closes, a moment later: the wizard asks again until it has it.
+    if (! isShowing())
+        return;
+
+    const juce::Component::SafePointer<juce::Component> safe (this);
+
+    for (const int delayMs : { 0, 150, 400, 900 })
+        juce::Timer::callAfterDelay (delayMs, [safe]
         {
-            if (safe != nullptr && safe->isShowing())
-                safe->grabKeyboardFocus();
+            if (safe == nullptr || ! safe->isShowing() || safe->hasKeyboardFocus (true))
+                return;
+
+            // Never over a chooser or an alert that the wizard has opened meanwhile.
+            auto* window = safe->getTopLevelComponent();
+            if (auto* modal = juce::Component::getCurrentlyModalComponent(); modal != nullptr && modal != window)
+                return;
+
+            window->toFront (true);
+
+            safe->grabKeyboardFocus();
         });
 }
 

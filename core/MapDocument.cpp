@@ -1,0 +1,146 @@
+#include "core/MapDocument.h"
+
+#include "core/Messages.h"
+#include "core/ProjectInfo.h"
+
+namespace
+{
+    juce::String stateOf (const juce::ValueTree& map)
+    {
+        const auto xml = map.isValid() ? map.createXml() : nullptr;
+        return xml != nullptr ? xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String();
+    }
+
+    juce::String quoted (const juce::String& text) { return "'" + text + "'"; }
+}
+
+MapDocument::MapDocument (KelvoProX& c) : core (c) {}
+
+juce::Result MapDocument::load (const juce::File& newFile)
+{
+    const auto result = core.openFile (newFile);
+
+    if (result.failed())
+    {
+        status = "Could not load " + newFile.getFileName() + ": " + result.getErrorMessage();
+        return result;
+    }
+
+    rememberFile (newFile);
+    status = "Loaded " + newFile.getFileName();
+    return result;
+}
+
+juce::Result MapDocument::save (const juce::File& newFile)
+{
+    const auto result = core.saveCurrentMapping (newFile);
+
+    if (result.failed())
+    {
+        status = "Could not save " + newFile.getFileName() + ": " + result.getErrorMessage();
+        return result;
+    }
+
+    rememberFile (newFile);
+    status = "Saved " + newFile.getFileName();
+    return result;
+}
+
+void MapDocument::rememberFile (const juce::File& newFile)
+{
+    file = newFile;
+    fileMode = core.getCurrCtMode();
+    fileState = stateOf (core.getCurrentMap().getState());
+}
+
+juce::Result MapDocument::send()
+{
+    const auto result = core.sendCurrentMapping();
+    const auto output = core.getCurrentOutputDevice();
+
+    if (result.failed())
+    {
+        status = "Nothing was sent: " + result.getErrorMessage();
+        return result;
+    }
+
+    sentTo = output;
+    sentWire = currentWire();
+    status = "Sent " + quoted (core.getCurrCtMode().getName()) + " to " + output;
+    return result;
+}
+
+void MapDocument::reset()
+{
+    core.resetCurrentMap();
+    status = "Restored the factory map of " + quoted (core.getCurrCtMode().getName()) + " (Ctrl+Z undoes it)";
+}
+
+void MapDocument::switchMode (CtMode mode)
+{
+    core.setControlMode (mode);
+    status = "Control mode " + quoted (mode.getName());
+}
+
+void MapDocument::undo()
+{
+    auto& history = core.getUndoManager();
+    const auto what = history.getUndoDescription();
+
+    status = history.undo() ? "Undone: " + what : juce::String ("Nothing to undo");
+}
+
+void MapDocument::redo()
+{
+    auto& history = core.getUndoManager();
+    const auto what = history.getRedoDescription();
+
+    status = history.redo() ? "Redone: " + what : juce::String ("Nothing to redo");
+}
+
+juce::String MapDocument::getWindowTitle() const
+{
+    juce::String title = ProjectInfo::nameAndVersion;
+
+    if (file != juce::File())
+        title << juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 ")) << file.getFileName() << (differsFromFile() ? " (changed)" : "");
+
+    return title;
+}
+
+juce::String MapDocument::getOutputText() const
+{
+    const auto output = core.getCurrentOutputDevice();
+
+    if (output.isEmpty())
+        return "No output chosen: Connect chooses one";
+
+    return "Output: " + output + (isSendDue() ? " (not sent since the last change)" : " (up to date)");
+}
+
+bool MapDocument::differsFromFile() const
+{
+    if (file == juce::File())
+        return false;
+
+    for (const auto& map : core.getModesTree())
+        if (CtMap (map).getCtMode() == (int) fileMode)
+            return stateOf (map) != fileState;
+
+    return true;
+}
+
+bool MapDocument::isSendDue() const
+{
+    return sentTo.isEmpty() || sentTo != core.getCurrentOutputDevice() || currentWire() != sentWire;
+}
+
+std::vector<juce::uint8> MapDocument::currentWire() const
+{
+    std::vector<juce::uint8> bytes;
+
+    for (const auto& step : Messages::makeTransferSequence (core.getCurrentMap(), core.getPID()))
+        bytes.insert (bytes.end(), step.message.getRawData(), step.message.getRawData() + step.message.getRawDataSize());
+
+    return bytes;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/KelvoProX.h"
+
+/** What the editor tells its user about the maps, apart from any window: the file they were
+    last loaded from or saved to and whether they changed since, what was last sent to which
+    output, and a line on what just happened. The panel shows it; tests read it. */
+class MapDocument
+{
+public:
+    explicit MapDocument (KelvoProX& core);
+
+    juce::Result load (const juce::File& file);
+    juce::Result save (const juce::File& file);
+    juce::Result send();
+    void reset();
+    void switchMode (CtMode mode);
+    void undo();
+    void redo();
+
+    /** Says something in the status line that no operation of its own says. */
+    void tell (const juce::String& text) { status = text; }
+
+    /** The application's name and version, then the file and whether the maps changed since. */
+    juce::String getWindowTitle() const;
+
+    /** The last thing that happened, in plain words. */
+    const juce::String& getStatus() const { return status; }
+
+    /** Where Send Data sends to. */
+    juce::String getOutputText() const;
+
+    const juce::File& getFile() const { return file; }
+
+    /** Whether the map of the file's mode differs from the file as loaded or saved. */
+    bool differsFromFile() const;
+
+    /** Whether the current map differs from what was last sent to the chosen output (or nothing
+        was sent to it yet). */
+    bool isSendDue() const;
+
+private:
+    /** The wire bytes that the current map would travel as. */
+    std::vector<juce::uint8> currentWire() const;
+    void rememberFile (const juce::File& newFile);
+
+    KelvoProX& core;
+    juce::File file;
+    CtMode fileMode;
+    juce::String fileState;
+    juce::String sentTo;
+    std::vector<juce::uint8> sentWire;
+    juce::String status;
+};
