@@ -184,8 +184,8 @@ void KelvoProX::Impl::restoreSettings()
 {
     const auto keepFactoryMaps = [this] (const juce::String& why, const juce::File& kept)
     {
-        settingsProblem = "The saved maps could not be read (" + why + "), so the editor started with the factory maps; "
-                          "the old settings are kept as " + kept.getFileName() + ".";
+        settingsProblem = "Saved maps unreadable: the factory maps are in use; the old file is " + kept.getFileName()
+                          + "\n(" + why + ")";
     };
 
     for (const auto& file : settings.getFilesSetAside())

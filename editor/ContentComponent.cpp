@@ -113,7 +113,7 @@ ContentComponent::ContentComponent()
     statusLabel.setFont (juce::Font (12.5f));
     statusLabel.setColour (juce::Label::textColourId, juce::Colour (0xff202020));
     statusLabel.setJustificationType (juce::Justification::topLeft);
-    statusLabel.setInterceptsMouseClicks (false, false);
+    statusLabel.setMinimumHorizontalScale (0.8f);
     addAndMakeVisible (statusLabel);
 
     core().setPID (norvik::Product::KelvoProX);
@@ -147,7 +147,11 @@ void ContentComponent::handleAsyncUpdate()
 
 void ContentComponent::showState()
 {
-    statusLabel.setText (document.getStatus() + "\n" + document.getOutputText(), juce::dontSendNotification);
+    // The first line of what happened fits; the whole of it is the line's tooltip.
+    const auto& status = document.getStatus();
+    statusLabel.setText (status.upToFirstOccurrenceOf ("\n", false, false) + "\n" + document.getOutputText(),
+                         juce::dontSendNotification);
+    statusLabel.setTooltip (status + "\n" + document.getOutputText());
 
     const bool due = document.isSendDue();
 
@@ -294,7 +298,16 @@ void ContentComponent::buttonClicked (juce::Button* button)
     else if (button == &sendButton)     sendMapping();
     else if (button == &loadButton)     loadMapping();
     else if (button == &saveButton)     saveMappingAs();
-    else if (button == &firmwareButton) doFirmwareUpgrade();
+    else if (button == &firmwareButton)
+    {
+        // Its modal loop runs after this click's event is done: run inside the window system's
+        // event, it would find that event's later keys already read and never see them.
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ContentComponent> (this)]
+        {
+            if (safe != nullptr)
+                safe->doFirmwareUpgrade();
+        });
+    }
 }
 
 void ContentComponent::comboBoxChanged (juce::ComboBox* box)

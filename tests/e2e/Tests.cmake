@@ -11,3 +11,7 @@ set_tests_properties(e2e_editor PROPERTIES TIMEOUT 240 LABELS e2e ENVIRONMENT "$
 add_test(NAME e2e_hostile_input
          COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_hostile_input.py --tesk $<TARGET_FILE:tesk> --app $<TARGET_FILE:KelvoProX>)
 set_tests_properties(e2e_hostile_input PROPERTIES TIMEOUT 180 LABELS e2e)
+
+add_test(NAME e2e_daily_use
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_daily_use.py --app $<TARGET_FILE:KelvoProX> --tesk $<TARGET_FILE:tesk>)
+set_tests_properties(e2e_daily_use PROPERTIES TIMEOUT 240 LABELS e2e ENVIRONMENT "${TESK_E2E_ENV}")

@@ -9,82 +9,8 @@ import subprocess
 import time
 
 import e2elib as e
-
-TITLE = r"^KelvoPro X/XS Tesk V2\.30$"
-
-# Window coordinates of the panel's widgets (1010 x 670).
-MODE_BOX = (145, 616)
-TYPE_BOX = (330, 616)
-CHANNEL_BOX = (470, 616)
-MESSAGE_BOX = (655, 616)
-FIRMWARE_BUTTON = (112, 648)
-CONNECT_BUTTON = (390, 648)
-SEND_BUTTON = (496, 648)
-LOAD_BUTTON = (602, 648)
-SAVE_BUTTON = (708, 648)
-KNOB_1 = (49, 132)              # control 95, the first channel knob
-DIALOG_CONNECT_BUTTON = (141, 202)
-CHOOSER_FILE_FIELD = (300, 436)
-
-KNOB_1_TYPE_MESSAGE = 32 + 1 + 94 + 94          # after preamble, start, button types and values
-KNOB_1_VALUE_MESSAGE = KNOB_1_TYPE_MESSAGE + 18
-
-
-class Editor:
-    def __init__(self, display, window, shots):
-        self.display, self.window, self.shots = display, window, shots
-
-    def click(self, position):
-        e.click(self.display, self.window, *position)
-
-    def choose(self, box, downs):
-        """Opens a chooser and moves its highlight `downs` items down from the current one."""
-        self.click(box)
-        e.wait_for_window(self.display, "^menu$", timeout=10)
-        if downs:
-            e.xdotool(self.display, "key", "--delay", "15", *(["Down"] * downs))
-        e.xdotool(self.display, "key", "Return")
-        e.wait_until(lambda: not e.find_windows(self.display, "^menu$"), 10, what="the list to close")
-
-    def shot(self, name):
-        e.screenshot(self.display, os.path.join(self.shots, name + ".png"))
-
-    def dismiss_alert(self, title):
-        alert = e.wait_for_window(self.display, "^%s$" % title, timeout=10)
-        e.key(self.display, alert, "Return")
-        e.wait_until(lambda: not e.find_windows(self.display, "^%s$" % title), 10, what="the alert to close")
-
-    def choose_file(self, title, path):
-        chooser = e.wait_for_window(self.display, "^%s$" % title, timeout=10)
-        e.click(self.display, chooser, *CHOOSER_FILE_FIELD)
-        e.xdotool(self.display, "type", "--delay", "5", path)
-        # The first Return takes the chooser into the file's folder, the second chooses the file.
-        for _ in range(3):
-            e.xdotool(self.display, "key", "Return")
-            try:
-                e.wait_until(lambda: not e.find_windows(self.display, "^%s$" % title), 2, what="the chooser to close")
-                return
-            except e.E2EFailure:
-                pass
-        raise e.E2EFailure("the %s chooser did not take %s" % (title, path))
-
-
-def last_transfer(log):
-    """The messages of the last transfer in the log, as byte strings."""
-    rx = [entry[3] for entry in e.parse_sim_log(log) if entry[1] == "rx"]
-    e.check(len(rx) >= 262 and len(rx) % 262 == 0, "the log holds %d messages, not whole transfers" % len(rx))
-    return rx[-262:]
-
-
-def send_and_read_knob_1(editor, log, shot=None):
-    """Clicks Send Data, confirms "Done!", and returns knob 1's type and value messages as sent."""
-    editor.click(SEND_BUTTON)
-    e.wait_for_window(editor.display, "^Send Mapping$", timeout=10)
-    if shot:
-        editor.shot(shot)
-    editor.dismiss_alert("Send Mapping")
-    sent = last_transfer(log)
-    return sent[KNOB_1_TYPE_MESSAGE].hex(" "), sent[KNOB_1_VALUE_MESSAGE].hex(" "), sent[32]
+from editorlib import (CHANNEL_BOX, CONNECT_BUTTON, DIALOG_CONNECT_BUTTON, FIRMWARE_BUTTON, KNOB_1, LOAD_BUTTON,
+                       MESSAGE_BOX, MODE_BOX, SAVE_BUTTON, TITLE, TYPE_BOX, Editor, send_and_read_knob_1)
 
 
 def main():
@@ -151,8 +77,26 @@ def main():
             e.key(display, warning, "Return")
             wizard = e.wait_for_window(display, "^Firmware Upgrade$", timeout=10)
             editor.shot("7-wizard")
+
+            # The wizard holds the keyboard focus without a click: M switches it to its manual
+            # mode. With no window manager, typed keys go to the window under the pointer, so the
+            # pointer rests over the wizard, without clicking. The hub warning hands the focus back
+            # to the editor as it closes and the wizard takes it again: a key typed in between
+            # would be lost, so the focus must have settled first.
+            e.xdotool(display, "mousemove", "--window", wizard, 100, 100)
+            focused = []
+
+            def focus_settled():
+                focused.append(e.xdotool(display, "getwindowfocus", check_status=False) == wizard)
+                time.sleep(0.2)
+                return focused[-3:] == [True] * 3
+
+            e.wait_until(focus_settled, 8, what="the wizard to hold the focus")
+            e.xdotool(display, "key", "--clearmodifiers", "m")
+            e.wait_until(lambda: e.window_name(display, wizard) == "Firmware Upgrade [M]", 5,
+                         what="M to reach the wizard")
             e.key(display, wizard, "Escape")
-            e.wait_until(lambda: not e.find_windows(display, "^Firmware Upgrade$"), 10, what="the wizard to close")
+            e.wait_until(lambda: not e.find_windows(display, "^Firmware Upgrade"), 10, what="the wizard to close")
 
             e.key(display, editor.window, "Escape")
             status = app.wait(timeout=20)

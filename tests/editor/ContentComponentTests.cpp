@@ -349,3 +349,79 @@ TEST_F (PanelTest, SnapshotsOfThePanelInEveryMode)
     tesk::test::writeArtefact (xs, "panel-xs.png");
 }
 } // namespace
+
+namespace
+{
+juce::String dashed (const char* name, const char* words) { return juce::String (name) + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 ")) + words; }
+
+TEST_F (PanelTest, EveryControlsTooltipNamesItAndSaysWhatItSends)
+{
+    struct Case
+    {
+        int mode, controlId;
+        juce::String tooltip;
+    };
+
+    const juce::String fixed = "\nThis button's assignment is fixed: the surface needs it, so it cannot be changed.";
+
+    const Case cases[] {
+        { CtMode::mackie, 87, dashed ("Play", "Note A#(6) (94), channel 1") },
+        { CtMode::mackie, 1, dashed ("REC 1", "Note C(-1) (0), channel 1") },
+        { CtMode::mackie, 33, dashed ("Knob 1 push", "Note G#(1) (32), channel 1") },
+        { CtMode::mackie, 95, dashed ("Knob 1", "Control change 16 (Gp Control #1), channel 1") },
+        { CtMode::mackie, 103, dashed ("Jog wheel", "Control change 60, channel 1") },
+        { CtMode::mackie, 104, dashed ("Fader 1", "Pitch bend, channel 1") },
+        { CtMode::mackie, 112, dashed ("Master fader", "Pitch bend, channel 9") },
+        { CtMode::mackie, 113, dashed ("User A", "Note F#(7) (102), channel 1") },
+        { CtMode::mackie, 46, dashed ("Function key 46", "Note C(-1) (0), channel 1") },
+        { CtMode::logic, 87, dashed ("Play", "Note A#(6) (94), channel 1") },
+        { CtMode::proTools, 87, dashed ("Play", "HUI function Play (105)") },
+        { CtMode::proTools, 95, dashed ("Knob 1", "HUI function Pan.1 (9)") },
+        { CtMode::proTools, 113, dashed ("User A", "No HUI function") },
+        { CtMode::userDefined, 43, dashed ("<<", "Note E(6) (88), channel 1") + fixed },
+        { CtMode::userDefined, 75, dashed ("Lock", "Note C(-1) (0), channel 1") + fixed },
+        { CtMode::userDefined, 74, dashed ("Function key 74", "Note B(5) (83), channel 1") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.mode) + "/" + juce::String (c.controlId));
+        setMode (c.mode);
+        panel.stabilizeControls();
+        EXPECT_EQ (widgets.control (c.controlId).getTooltip(), c.tooltip);
+    }
+}
+
+bool near (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) < 40 && std::abs (a.getGreen() - b.getGreen()) < 40 && std::abs (a.getBlue() - b.getBlue()) < 40;
+}
+
+TEST_F (PanelTest, TheSelectionAndTheChangedControlsStandOut)
+{
+    PanelWidgets::choose (widgets.modeBox(), 4);
+    widgets.click (1);
+    PanelWidgets::choose (widgets.messageBox(), 10);  // control 1: another note
+    widgets.click (95);
+    pump (50);
+
+    EXPECT_TRUE (widgets.control (1).isChangedFromFactory());
+    EXPECT_FALSE (widgets.control (2).isChangedFromFactory());
+
+    const auto snapshot = panel.createComponentSnapshot (panel.getLocalBounds());
+    tesk::test::writeArtefact (snapshot, "panel-selection-and-changes.png");
+
+    const auto boundsOf = [this] (int id) { auto& c = widgets.control (id); return panel.getLocalArea (&c, c.getLocalBounds()); };
+    const auto corner = [&] (int id) { const auto b = boundsOf (id); return snapshot.getPixelAt (b.getRight() - 6, b.getY() + 5); };
+
+    // The changed control's marker, and none on its unchanged neighbour.
+    EXPECT_TRUE (near (corner (1), juce::Colour (0xffffb000))) << corner (1).toDisplayString (true);
+    EXPECT_FALSE (near (corner (2), juce::Colour (0xffffb000)));
+
+    // The selected knob: its accent outline, on the left edge halfway down.
+    const auto knob = boundsOf (95);
+    const auto edge = snapshot.getPixelAt (knob.getX() + 1, knob.getCentreY());
+    EXPECT_TRUE (near (edge, juce::Colour (0xffffc400))) << edge.toDisplayString (true);
+    EXPECT_FALSE (near (snapshot.getPixelAt (boundsOf (96).getX() + 1, boundsOf (96).getCentreY()), juce::Colour (0xffffc400)));
+}
+}

@@ -134,27 +134,36 @@ void FirmwareUpgradeComponent::parentHierarchyChanged()
 {
     // The M, T and F1 keys are the wizard's own, so its window takes the focus once it is up.
     // Opened from the editor, the hub warning's window hands the focus back to the editor's as
-    // it closes, a moment later: the wizard asks again until it has it.
-    if (! isShowing())
+    // it closes, a moment later: for its first seconds the wizard takes it back.
+    if (isShowing())
+        focusKeeper.keepFor (3000);
+}
+
+void FirmwareUpgradeComponent::FocusKeeper::keepFor (int milliseconds)
+{
+    until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    timerCallback();
+    startTimer (100);
+}
+
+void FirmwareUpgradeComponent::FocusKeeper::timerCallback()
+{
+    if (juce::Time::getMillisecondCounter() > until || ! wizard.isShowing())
+    {
+        stopTimer();
+        return;
+    }
+
+    if (wizard.hasKeyboardFocus (true))
         return;
 
-    const juce::Component::SafePointer<juce::Component> safe (this);
+    // Never over a chooser or an alert that the wizard has opened meanwhile.
+    auto* window = wizard.getTopLevelComponent();
+    if (auto* modal = juce::Component::getCurrentlyModalComponent(); modal != nullptr && modal != window)
+        return;
 
-    for (const int delayMs : { 0, 150, 400, 900 })
-        juce::Timer::callAfterDelay (delayMs, [safe]
-        {
-            if (safe == nullptr || ! safe->isShowing() || safe->hasKeyboardFocus (true))
-                return;
-
-            // Never over a chooser or an alert that the wizard has opened meanwhile.
-            auto* window = safe->getTopLevelComponent();
-            if (auto* modal = juce::Component::getCurrentlyModalComponent(); modal != nullptr && modal != window)
-                return;
-
-            window->toFront (true);
-
-            safe->grabKeyboardFocus();
-        });
+    window->toFront (true);
+    wizard.grabKeyboardFocus();
 }
 
 bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)

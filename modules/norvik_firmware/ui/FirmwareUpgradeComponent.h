@@ -68,6 +68,18 @@ private:
     void uploadFinished (const juce::Result&) override;
     void updateDeviceName();
 
+    /** Takes the keyboard focus back for the wizard while it is new. */
+    struct FocusKeeper final : private juce::Timer
+    {
+        explicit FocusKeeper (FirmwareUpgradeComponent& w) : wizard (w) {}
+        void keepFor (int milliseconds);
+        void timerCallback() override;
+
+        FirmwareUpgradeComponent& wizard;
+        juce::uint32 until = 0;
+    };
+
+    FocusKeeper focusKeeper { *this };
     juce::TooltipWindow tooltipWindow { nullptr, 0 };
 
     std::unique_ptr<UpgradeQuestions> ownDialogs;

@@ -1,0 +1,112 @@
+"""The editor as a person uses it day to day, with the real program under a virtual display:
+an edit survives the editor being killed a second later; a damaged settings file is kept aside
+and the editor starts with the factory maps; a map file named on the command line opens, and a
+second start hands its file to the running editor."""
+
+import argparse
+import os
+import signal
+import subprocess
+import time
+
+import e2elib as e
+from editorlib import CONNECT_BUTTON, DIALOG_CONNECT_BUTTON, KNOB_1, MODE_BOX, TYPE_BOX, Editor, send_and_read_knob_1
+
+ANY_TITLE = r"^KelvoPro X/XS Tesk V2\.30"
+
+
+def connect(editor):
+    editor.click(CONNECT_BUTTON)
+    dialog = e.wait_for_window(editor.display, "^Select your device$", timeout=10)
+    e.click(editor.display, dialog, *DIALOG_CONNECT_BUTTON)
+    e.wait_until(lambda: not e.find_windows(editor.display, "^Select your device$"), 10, what="the dialog to close")
+
+
+def start(app, env, display, shots, args=()):
+    process = subprocess.Popen([app, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    window = e.wait_for_window(display, ANY_TITLE, timeout=30)
+    e.settled_geometry(display, window)
+    return process, Editor(display, window, shots)
+
+
+def stop(process, editor):
+    e.key(editor.display, editor.window, "Escape")
+    e.check(process.wait(timeout=20) == 0, "the editor did not end cleanly")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--tesk", required=True)
+    args = parser.parse_args()
+    shots = e.artefact_folder("daily-use")
+
+    with e.virtual_display() as display, e.private_folders() as (root, env):
+        env["DISPLAY"] = display
+        env["TESK_MIDI"] = "simulated"
+        log = os.path.join(root, "sim.log")
+        env["TESK_SIM_LOG"] = log
+        settings = os.path.join(env["TESK_SETTINGS_DIR"], "KelvoProX.conf")
+        processes = []
+
+        try:
+            # An edit, and the editor killed a second later: the next start has it, and sends it.
+            process, editor = start(args.app, env, display, shots)
+            processes.append(process)
+            editor.choose(MODE_BOX, 3)         # User Defined (MCP)
+            editor.click(KNOB_1)
+            editor.choose(TYPE_BOX, 1)         # knob 1 becomes a pitch bend
+            time.sleep(1.0)
+            process.send_signal(signal.SIGKILL)
+            process.wait(timeout=10)
+            e.check(os.path.isfile(settings), "nothing was written before the kill")
+
+            process, editor = start(args.app, env, display, shots)
+            processes.append(process)
+            editor.shot("1-after-the-kill")
+            connect(editor)
+            type_message, value_message, start_message = send_and_read_knob_1(editor, log)
+            e.check(type_message == "9f 00 01", "knob 1 was sent as %s after the restart" % type_message)
+            e.check(start_message[6] == 4, "the restart is not in the User Defined mode (%d)" % start_message[6])
+            stop(process, editor)
+
+            # A damaged settings file: kept aside, and the factory maps.
+            with open(settings, "wb") as f:
+                f.write(b"CPRP this is not what the editor writes")
+            process, editor = start(args.app, env, display, shots)
+            processes.append(process)
+            editor.shot("2-damaged-settings")
+            e.check(os.path.isfile(settings + ".bad"), "no .bad copy of the damaged settings")
+            connect(editor)
+            type_message, _, start_message = send_and_read_knob_1(editor, log)
+            e.check((type_message, start_message[6]) == ("9f 00 02", 1), "not the factory maps after a damaged file")
+            stop(process, editor)
+
+            # A map file on the command line, and a second start's file handed over.
+            first = os.path.join(root, "first.tesk")
+            second = os.path.join(root, "second.tesk")
+            for path, mode in ((first, "user-defined"), (second, "logic")):
+                subprocess.run([args.tesk, "save", "--mode", mode, path], env=env, check=True, capture_output=True, timeout=30)
+
+            process, editor = start(args.app, env, display, shots, [first])
+            processes.append(process)
+            e.wait_until(lambda: e.window_name(display, editor.window).endswith("first.tesk"), 10,
+                         what="the title to name first.tesk")
+
+            handed = subprocess.run([args.app, os.path.relpath(second, root)], env=env, cwd=root, capture_output=True, timeout=30)
+            e.check(handed.returncode == 0, "the second start ended with %d" % handed.returncode)
+            e.wait_until(lambda: e.window_name(display, editor.window).endswith("second.tesk"), 10,
+                         what="the running editor to load second.tesk")
+            e.check(len(e.find_windows(display, ANY_TITLE)) == 1, "a second editor window appeared")
+            editor.shot("3-handed-over")
+            stop(process, editor)
+        finally:
+            for process in processes:
+                if process.poll() is None:
+                    e.screenshot(display, os.path.join(shots, "failure.png"))
+                    process.kill()
+                    print(process.communicate()[0].decode(errors="replace")[-3000:])
+
+
+if __name__ == "__main__":
+    e.run_test(main)

@@ -1,0 +1,82 @@
+"""The editor's window as the end-to-end tests drive it: where its widgets are, and the steps of
+a user (choose in a list, answer a dialog, send and read what the surface got)."""
+
+import os
+
+import e2elib as e
+
+TITLE = r"^KelvoPro X/XS Tesk V2\.30$"
+
+# Window coordinates of the panel's widgets (1010 x 670).
+MODE_BOX = (145, 616)
+TYPE_BOX = (330, 616)
+CHANNEL_BOX = (470, 616)
+MESSAGE_BOX = (655, 616)
+FIRMWARE_BUTTON = (112, 648)
+CONNECT_BUTTON = (390, 648)
+SEND_BUTTON = (496, 648)
+LOAD_BUTTON = (602, 648)
+SAVE_BUTTON = (708, 648)
+KNOB_1 = (49, 132)              # control 95, the first channel knob
+DIALOG_CONNECT_BUTTON = (141, 202)
+CHOOSER_FILE_FIELD = (300, 436)
+
+KNOB_1_TYPE_MESSAGE = 32 + 1 + 94 + 94          # after preamble, start, button types and values
+KNOB_1_VALUE_MESSAGE = KNOB_1_TYPE_MESSAGE + 18
+
+
+class Editor:
+    def __init__(self, display, window, shots):
+        self.display, self.window, self.shots = display, window, shots
+
+    def click(self, position):
+        e.click(self.display, self.window, *position)
+
+    def choose(self, box, downs):
+        """Opens a chooser and moves its highlight `downs` items down from the current one."""
+        self.click(box)
+        e.wait_for_window(self.display, "^menu$", timeout=10)
+        if downs:
+            e.xdotool(self.display, "key", "--delay", "15", *(["Down"] * downs))
+        e.xdotool(self.display, "key", "Return")
+        e.wait_until(lambda: not e.find_windows(self.display, "^menu$"), 10, what="the list to close")
+
+    def shot(self, name):
+        e.screenshot(self.display, os.path.join(self.shots, name + ".png"))
+
+    def dismiss_alert(self, title):
+        alert = e.wait_for_window(self.display, "^%s$" % title, timeout=10)
+        e.key(self.display, alert, "Return")
+        e.wait_until(lambda: not e.find_windows(self.display, "^%s$" % title), 10, what="the alert to close")
+
+    def choose_file(self, title, path):
+        chooser = e.wait_for_window(self.display, "^%s$" % title, timeout=10)
+        e.click(self.display, chooser, *CHOOSER_FILE_FIELD)
+        e.xdotool(self.display, "type", "--delay", "5", path)
+        # The first Return takes the chooser into the file's folder, the second chooses the file.
+        for _ in range(3):
+            e.xdotool(self.display, "key", "Return")
+            try:
+                e.wait_until(lambda: not e.find_windows(self.display, "^%s$" % title), 2, what="the chooser to close")
+                return
+            except e.E2EFailure:
+                pass
+        raise e.E2EFailure("the %s chooser did not take %s" % (title, path))
+
+
+def last_transfer(log):
+    """The messages of the last transfer in the log, as byte strings."""
+    rx = [entry[3] for entry in e.parse_sim_log(log) if entry[1] == "rx"]
+    e.check(len(rx) >= 262 and len(rx) % 262 == 0, "the log holds %d messages, not whole transfers" % len(rx))
+    return rx[-262:]
+
+
+def send_and_read_knob_1(editor, log, shot=None):
+    """Clicks Send Data, confirms "Done!", and returns knob 1's type and value messages as sent."""
+    editor.click(SEND_BUTTON)
+    e.wait_for_window(editor.display, "^Send Mapping$", timeout=10)
+    if shot:
+        editor.shot(shot)
+    editor.dismiss_alert("Send Mapping")
+    sent = last_transfer(log)
+    return sent[KNOB_1_TYPE_MESSAGE].hex(" "), sent[KNOB_1_VALUE_MESSAGE].hex(" "), sent[32]
