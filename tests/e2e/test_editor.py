@@ -46,7 +46,7 @@ def main():
 
             # Pitch bend (type code 1) on channel 5: 0x41; value 40: 0x28.
             edited = ("9f 04 01", "9f 02 08")
-            type_message, value_message, start = send_and_read_knob_1(editor, log, shot="3-sent")
+            type_message, value_message, start = send_and_read_knob_1(editor, log, shot="3-sent", check_symbol=True)
             e.check((type_message, value_message) == edited,
                     "knob 1 was sent as %s / %s" % (type_message, value_message))
             e.check(start[6] == 4, "the start message names mode %d" % start[6])
@@ -74,6 +74,7 @@ def main():
             editor.click(FIRMWARE_BUTTON)
             warning = e.wait_for_window(display, "^Firmware Upgrader about to start$", timeout=10)
             editor.shot("6-hub-warning")
+            e.check_alert_symbol(display, warning, 170, 200)
             e.key(display, warning, "Return")
             wizard = e.wait_for_window(display, "^Firmware Upgrade$", timeout=10)
             editor.shot("7-wizard")

@@ -136,6 +136,42 @@ def screenshot(display, path, window="root"):
     return path
 
 
+def window_pixels(display, window):
+    """A window's pixels as (width, height, rgb bytes), through a screenshot read as PPM."""
+    env = dict(os.environ, DISPLAY=display)
+    ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=env, check=True,
+                         timeout=30, capture_output=True).stdout
+    fields = ppm.split(maxsplit=4)
+    check(fields[0] == b"P6" and fields[3] == b"255", "the screenshot is not an 8-bit PPM")
+    return int(fields[1]), int(fields[2]), fields[4]
+
+
+def bounds_of_hue(display, window, low, high):
+    """The bounds (x, y, right, bottom) of a window's strongly coloured pixels whose hue, in
+    degrees, lies between low and high; None when there are none."""
+    import colorsys
+    width, height, rgb = window_pixels(display, window)
+    found = None
+    for y in range(height):
+        for x in range(width):
+            r, g, b = rgb[3 * (y * width + x): 3 * (y * width + x) + 3]
+            hue, _, saturation = colorsys.rgb_to_hls(r / 255, g / 255, b / 255)
+            if saturation > 0.5 and max(r, g, b) > 80 and low <= hue * 360 <= high:
+                found = (x, y, x + 1, y + 1) if found is None else \
+                    (min(found[0], x), min(found[1], y), max(found[2], x + 1), max(found[3], y + 1))
+    return found
+
+
+def check_alert_symbol(display, window, low, high):
+    """An alert's symbol, found by its hue, is drawn whole, clear of the window's edges."""
+    _, _, width, height = window_geometry(display, window)
+    symbol = bounds_of_hue(display, window, low, high)
+    check(symbol is not None, "the alert shows no symbol")
+    x, y, right, bottom = symbol
+    check(right - x >= 40 and bottom - y >= 40 and x > 2 and y > 2 and right < width - 2 and bottom < height - 2,
+          "the alert's symbol is cut by its window: %r in %dx%d" % (symbol, width, height))
+
+
 def artefact_folder(name):
     """A folder for screenshots and logs kept after the run: $TESK_ARTEFACTS or ./artefacts."""
     folder = os.path.join(os.environ.get("TESK_ARTEFACTS", os.path.join(os.getcwd(), "artefacts")), name)

@@ -71,10 +71,14 @@ def last_transfer(log):
     return rx[-262:]
 
 
-def send_and_read_knob_1(editor, log, shot=None):
+def send_and_read_knob_1(editor, log, shot=None, check_symbol=False):
     """Clicks Send Data, confirms "Done!", and returns knob 1's type and value messages as sent."""
     editor.click(SEND_BUTTON)
-    e.wait_for_window(editor.display, "^Send Mapping$", timeout=10)
+    alert = e.wait_for_window(editor.display, "^Send Mapping$", timeout=10)
+    if check_symbol:
+        # A success shows the information symbol (teal), whole.
+        e.check_alert_symbol(editor.display, alert, 170, 200)
+        e.check(e.bounds_of_hue(editor.display, alert, 10, 40) is None, "a success is shown with a warning")
     if shot:
         editor.shot(shot)
     editor.dismiss_alert("Send Mapping")
