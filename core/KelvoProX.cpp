@@ -1,4 +1,6 @@
 #include "core/KelvoProXImpl.h"
+#include "core/Messages.h"
+#include "platform/SimulatedMidiPorts.h"
 
 #include "model/Arrays.h"
 #include "model/ControlEdit.h"
@@ -83,6 +85,7 @@ void KelvoProX::restoreSettings() { pimpl->restoreSettings(); }
 void KelvoProX::setSavesSettingsOnExit (bool shouldSave) { pimpl->savesSettings = shouldSave; }
 void KelvoProX::setCurrentOutputDevice (const juce::String& portName) { pimpl->outputDeviceName = portName; }
 const juce::String& KelvoProX::getCurrentOutputDevice() const { return pimpl->outputDeviceName; }
+void KelvoProX::setSentMessageObserver (std::function<void (const juce::MidiMessage&)> observer) { pimpl->sentMessageObserver = std::move (observer); }
 CtMap KelvoProX::getCurrentMap() const { return CtMap (pimpl->currentMapTree); }
 juce::ValueTree KelvoProX::getModesTree() const { return pimpl->modesTree; }
 juce::Result KelvoProX::openFile (const juce::File& file) { return pimpl->openFile (file); }
@@ -97,6 +100,23 @@ KelvoProX::Impl::Impl()
     productId = norvik::Product::KelvoProX;
     currentMode = CtMode::mackie;
     modesTree.addListener (this);
+    powerOnSimulatedSurface();
+}
+
+void KelvoProX::Impl::powerOnSimulatedSurface()
+{
+    // A simulated surface, like a real one, starts with the factory MCP map, which only the core
+    // knows, and knows for sure only now, before the settings are read.
+    std::vector<juce::MidiMessage> transfer;
+    for (const auto& step : Messages::makeTransferSequence (CtMap (findMode (CtMode::mackie)), productId))
+        transfer.push_back (step.message);
+
+    // A product made already (the program asked for ports before its core) is told now.
+    if (tesk::MidiPortSystem::simulatedRequested())
+        if (auto* product = tesk::getSimulatedProduct(); product != nullptr && ! product->heldModeIndex().has_value())
+            product->holdMapFromTransfer (transfer);
+
+    tesk::setSimulatedPowerOnTransfer (std::move (transfer));
 }
 
 KelvoProX::Impl::~Impl()

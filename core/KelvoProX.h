@@ -1,6 +1,9 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
 
 #include "model/ControllerMap.h"
 #include "norvik_core/ProductId.h"
@@ -63,6 +66,10 @@ public:
 
     /** Sends the current map to the chosen MIDI output. Blocks for the whole transfer. */
     juce::Result sendCurrentMapping();
+
+    /** Told of every message a transfer sends, right after it went, on the sending thread (the
+        monitor's record of what went to the surface); nothing to stop it. */
+    void setSentMessageObserver (std::function<void (const juce::MidiMessage&)> observer);
 
 private:
     KelvoProX();

@@ -34,6 +34,9 @@ public:
     juce::ValueTree modesTree { Tags::modes };
     juce::ValueTree currentMapTree;
     juce::String outputDeviceName;
+    std::function<void (const juce::MidiMessage&)> sentMessageObserver;
+
+    void powerOnSimulatedSurface();
     bool savesSettings = true;
     juce::UndoManager undoManager;
     juce::String settingsProblem;

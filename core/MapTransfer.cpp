@@ -155,12 +155,16 @@ juce::Result KelvoProX::Impl::sendCurrentMapping()
         if (! step.paced)
         {
             output->sendMessageNow (step.message);
+            if (sentMessageObserver)
+                sentMessageObserver (step.message);
             continue;
         }
 
         buffer.addEvent (step.message, 0);
         sendMidiBuffer (*output, buffer);
         buffer.clear();
+        if (sentMessageObserver)
+            sentMessageObserver (step.message);
         tesk::sleepPrecisely (Messages::pauseMs);
     }
 

@@ -1,4 +1,5 @@
 #include "editor/ContentComponent.h"
+#include "editor/MonitorComponent.h"
 
 #include "norvik_core/Product.h"
 
@@ -50,7 +51,7 @@ namespace
 
 //==============================================================================
 ContentComponent::ContentComponent()
-    : document (core()), modes (core().getModesTree())
+    : document (core()), modes (core().getModesTree()), surface (core(), tesk::MidiPortSystem::get())
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -93,6 +94,14 @@ ContentComponent::ContentComponent()
     addCommand (sendButton, "Send Data", "sendButton");
     addCommand (firmwareButton, "Firmware Upgrade", "firmwareButton");
     addCommand (connectButton, "Connect", "connectButton");
+    addCommand (monitorButton, "MIDI Monitor", "monitorButton");
+    monitorButton.setTooltip ("Every message to and from the surface");
+
+    followToggle.setComponentID ("followToggle");
+    followToggle.setToggleState (true, juce::dontSendNotification);
+    followToggle.setTooltip ("Touching a control on the surface selects it here");
+    followToggle.onClick = [this] { surface.setFollowSurface (followToggle.getToggleState()); };
+    addAndMakeVisible (followToggle);
 
     for (auto* child : getChildren())
         if (auto* command = dynamic_cast<CommandButton*> (child))
@@ -123,6 +132,9 @@ ContentComponent::ContentComponent()
         document.tell (problem);
 
     modes.addListener (this);
+
+    surface.addListener (this);
+    surface.update();
     showState();
 
     // So that R works before anything inside has been clicked.
@@ -133,6 +145,8 @@ ContentComponent::ContentComponent()
 
 ContentComponent::~ContentComponent()
 {
+    monitorWindow.reset();
+    surface.removeListener (this);
     modes.removeListener (this);
     setLookAndFeel (nullptr);
 }
@@ -296,6 +310,7 @@ void ContentComponent::buttonClicked (juce::Button* button)
 
     if (button == &connectButton)       connectToDevice();
     else if (button == &sendButton)     sendMapping();
+    else if (button == &monitorButton)  openMonitor();
     else if (button == &loadButton)     loadMapping();
     else if (button == &saveButton)     saveMappingAs();
     else if (button == &firmwareButton)
@@ -420,6 +435,86 @@ void ContentComponent::selectControl (MappableButton& control)
     updAttrBoxesWith (control);
 }
 
+MappableButton* ContentComponent::findControl (int controlId)
+{
+    MappableButton* found = nullptr;
+
+    forEachSectionChild ([&] (juce::Component& child)
+    {
+        if (auto* button = dynamic_cast<MappableButton*> (&child); button != nullptr && found == nullptr
+              && button->getControlId() == controlId && button->isShowing())
+            found = button;
+    });
+
+    return found;
+}
+
+//==============================================================================
+void ContentComponent::surfaceStatus (const juce::String& text)
+{
+    document.tell (text);
+    showState();
+}
+
+void ContentComponent::controlTouched (int controlId, double arrivalMs)
+{
+    auto* control = findControl (controlId);
+    if (control == nullptr)
+        return;
+
+    if (! control->getToggleState())
+        selectControl (*control);
+
+    // A brief flash says which control it was, even when it was already selected.
+    if (flashing != nullptr && flashing != control)
+    {
+        flashing->getProperties().remove (EditorLookAndFeel::flashProperty);
+        flashing->repaint();
+    }
+
+    flashing = control;
+    control->getProperties().set (EditorLookAndFeel::flashProperty, true);
+    control->repaint();
+    touchToShow = controlId;
+    touchArrivalMs = arrivalMs;
+    startTimer (300);
+}
+
+void ContentComponent::timerCallback()
+{
+    stopTimer();
+
+    if (flashing != nullptr)
+    {
+        flashing->getProperties().remove (EditorLookAndFeel::flashProperty);
+        flashing->repaint();
+    }
+
+    flashing = nullptr;
+}
+
+void ContentComponent::paintOverChildren (juce::Graphics& g)
+{
+    // Painting goes down from the window, so this runs after the flashed control has painted.
+    if (touchToShow == 0 || flashing == nullptr || ! onTouchShown)
+        return;
+
+    if (g.clipRegionIntersects (getLocalArea (flashing, flashing->getLocalBounds())))
+    {
+        const int shown = std::exchange (touchToShow, 0);
+        onTouchShown (shown, touchArrivalMs);
+    }
+}
+
+void ContentComponent::openMonitor()
+{
+    if (monitorWindow == nullptr)
+        monitorWindow = std::make_unique<MonitorWindow> (surface);
+
+    monitorWindow->setVisible (true);
+    monitorWindow->toFront (true);
+}
+
 void ContentComponent::moveSelection (int dx, int dy)
 {
     auto* current = findSelectedControl();
@@ -473,6 +568,7 @@ void ContentComponent::connectToDevice()
     {
         core().setCurrentOutputDevice (content->getLastSelectedDevice());
         document.tell ("Chose " + content->getLastSelectedDevice() + " to send to");
+        surface.update();
         showState();
     }
 }
@@ -682,7 +778,10 @@ void ContentComponent::resized()
 {
     updLayoutComboBoxes();
     updLayoutCommandButtons();
-    statusLabel.setBounds (360, 16, 312, 46);
+    // The logo row's free space: two lines of status, and the surface's own controls under them.
+    statusLabel.setBounds (360, 8, 312, 32);
+    followToggle.setBounds (356, 42, 124, 20);
+    monitorButton.setBounds (486, 42, 90, 20);
 
     mixerSection.setBounds (0, logoArea().getBottom(), 540, 500);
 

@@ -5,6 +5,9 @@
 #include "editor/EditorLookAndFeel.h"
 #include "editor/MixerSection.h"
 #include "core/MapDocument.h"
+#include "core/SurfaceConnection.h"
+
+class MonitorWindow;
 
 /** The editor panel, content of the main window: the maker logo and the product wordmark, the
     surface picture, the Control Mode, Msg Type, Channel and Message choosers, and the command row.
@@ -18,13 +21,20 @@
     loads, Ctrl+S saves, Ctrl+Shift+S saves under a new name, the arrow keys move the selection to
     the neighbouring control, and a map file dropped on the panel is loaded. A status line says
     what just happened and where Send Data sends; Send Data is marked while the surface has not
-    received the current map. */
+    received the current map.
+
+    The panel also follows the surface itself (through a SurfaceConnection): the only KelvoPro
+    output is chosen when none is, unplugging and plugging in again show in the status line, and
+    while "Follow surface" is on, touching a control on the surface selects it here and flashes
+    it. The MIDI Monitor button opens a window listing every message to and from the surface. */
 class ContentComponent final : public juce::Component,
                                public juce::Button::Listener,
                                public juce::ComboBox::Listener,
                                public juce::FileDragAndDropTarget,
                                private juce::ValueTree::Listener,
-                               private juce::AsyncUpdater
+                               private juce::AsyncUpdater,
+                               private SurfaceConnection::Listener,
+                               private juce::Timer
 {
 public:
     ContentComponent();
@@ -43,6 +53,20 @@ public:
 
     /** Selects a control as a click does. */
     void selectControl (MappableButton& control);
+
+    /** The control of this id in the picture; nullptr when the picture has none (the XS's
+        missing function area). */
+    MappableButton* findControl (int controlId);
+
+    /** The live link to the surface: its ports, its input and the monitor's history. */
+    SurfaceConnection& getSurfaceConnection() { return surface; }
+
+    /** Opens (or brings to the front) the MIDI monitor window. */
+    void openMonitor();
+
+    /** Called when the panel has painted a control that the surface selected, with the time the
+        surface's message arrived (for measuring how soon the picture shows it). */
+    std::function<void (int controlId, double arrivalMs)> onTouchShown;
 
     /** Moves the selection to the neighbouring control in a direction (-1, 0 or 1 each). */
     void moveSelection (int dx, int dy);
@@ -79,6 +103,7 @@ public:
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     static constexpr int xWidth = 1010;
@@ -104,6 +129,11 @@ private:
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { triggerAsyncUpdate(); }
     void handleAsyncUpdate() override;
 
+    void surfaceStatus (const juce::String& text) override;
+    void controlTouched (int controlId, double arrivalMs) override;
+    void portsChanged() override { showState(); }
+    void timerCallback() override;
+
     /** Calls f with child i of the mixer section, then child i of the control section, for every i. */
     template <typename Function>
     void forEachSectionChild (Function&& f);
@@ -120,11 +150,18 @@ private:
 
     MapDocument document;
     juce::ValueTree modes;
+    SurfaceConnection surface;
 
     juce::Label modeLabel, messageLabel, msgTypeLabel, channelLabel, statusLabel;
     ControlModeComboBox modeBox;
     MapComboBox messageBox, msgTypeBox, channelBox;
-    CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton;
+    CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton, monitorButton;
+    juce::ToggleButton followToggle { "Follow surface" };
+    std::unique_ptr<MonitorWindow> monitorWindow;
+
+    juce::Component::SafePointer<MappableButton> flashing;
+    int touchToShow = 0;
+    double touchArrivalMs = 0;
 
     MixerSection mixerSection;
     ControlSection controlSection;

@@ -31,6 +31,38 @@ bool validDeviceName (const juce::String& name)
 DeviceSelectComponent::DeviceSelectComponent()
     : DeviceSelectComponent (tesk::MidiPortSystem::get().getOutputNames())
 {
+    portsWatch = std::make_unique<PortsWatch> (*this);
+}
+
+DeviceSelectComponent::PortsWatch::PortsWatch (DeviceSelectComponent& o) : owner (&o)
+{
+    tesk::MidiPortSystem::get().addPortsListener (this);
+}
+
+DeviceSelectComponent::PortsWatch::~PortsWatch()
+{
+    tesk::MidiPortSystem::get().removePortsListener (this);
+}
+
+void DeviceSelectComponent::PortsWatch::midiPortsChanged()
+{
+    juce::MessageManager::callAsync ([safe = owner]
+    {
+        if (safe != nullptr)
+            safe->showPorts (tesk::MidiPortSystem::get().getOutputNames());
+    });
+}
+
+void DeviceSelectComponent::showPorts (const juce::StringArray& portNames)
+{
+    const auto names = DeviceHelpers::filterDeviceNames (portNames);
+    const auto chosen = lastSelectedDevice;
+
+    deviceBox.clear (juce::dontSendNotification);
+    deviceBox.addItemList (names, 1);
+    deviceBox.setSelectedItemIndex (juce::jmax (0, names.indexOf (chosen)), juce::dontSendNotification);
+    lastSelectedDevice = deviceBox.getText();
+    connectButton.setEnabled (deviceBox.getNumItems() > 0);
 }
 
 DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& portNames)
@@ -45,14 +77,11 @@ DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& portNames
     cancelButton.setComponentID ("cancelButton");
     deviceBox.setComponentID ("deviceBox");
 
-    deviceBox.addItemList (DeviceHelpers::filterDeviceNames (portNames), 1);
     deviceBox.setTextWhenNoChoicesAvailable (TRANS ("No KelvoPro MIDI output found"));
     deviceBox.setTextWhenNothingSelected (TRANS ("No KelvoPro MIDI output found"));
-    deviceBox.setSelectedItemIndex (0, juce::dontSendNotification);
-    lastSelectedDevice = deviceBox.getText();
 
-    // With nothing to choose, Connect could only do nothing; say so by disabling it.
-    connectButton.setEnabled (deviceBox.getNumItems() > 0);
+    // With nothing to choose, Connect could only do nothing; showPorts says so by disabling it.
+    showPorts (portNames);
 
     connectButton.addListener (this);
     cancelButton.addListener (this);
@@ -63,6 +92,7 @@ DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& portNames
 
 DeviceSelectComponent::~DeviceSelectComponent()
 {
+    portsWatch.reset();
     connectButton.removeListener (this);
     cancelButton.removeListener (this);
     deviceBox.removeListener (this);

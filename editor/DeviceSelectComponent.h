@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/MidiPorts.h"
+
 /** Which MIDI outputs the editor offers for sending a map: the surfaces' own ports. */
 namespace DeviceHelpers
 {
@@ -37,8 +39,22 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
+    /** Fills the chooser anew from a port list, keeping the chosen name where it is still there. */
+    void showPorts (const juce::StringArray& portNames);
+
 private:
+    /** The system's ports come and go while the dialog is open: the list follows them. */
+    struct PortsWatch final : tesk::MidiPortSystem::PortsListener
+    {
+        explicit PortsWatch (DeviceSelectComponent& owner);
+        ~PortsWatch() override;
+        void midiPortsChanged() override;
+
+        juce::Component::SafePointer<DeviceSelectComponent> owner;
+    };
+
     juce::String lastSelectedDevice;
+    std::unique_ptr<PortsWatch> portsWatch;
     juce::ComboBox deviceBox;
     juce::TextButton cancelButton { "Cancel" };
     juce::TextButton connectButton { "Connect" };

@@ -3,6 +3,7 @@
 #include "editor/Buttons.h"
 
 const juce::Identifier EditorLookAndFeel::roundProperty { "round" };
+const juce::Identifier EditorLookAndFeel::flashProperty { "flash" };
 
 namespace
 {
@@ -150,6 +151,12 @@ void EditorLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     else
     {
         drawKey (g, bounds, colour, outline);
+    }
+
+    if ((bool) button.getProperties()[flashProperty])
+    {
+        g.setColour (juce::Colour (0xffffc400).withAlpha (0.45f));
+        g.fillRoundedRectangle (button.getLocalBounds().toFloat(), 4.0f);
     }
 
     // The selected control: an outline no other state has.

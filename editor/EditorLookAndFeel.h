@@ -26,6 +26,9 @@ public:
 
     static const juce::Identifier roundProperty;
 
+    /** Set on a control for a moment when the surface says it was touched. */
+    static const juce::Identifier flashProperty;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorLookAndFeel)
 };

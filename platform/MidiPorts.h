@@ -2,6 +2,9 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <mutex>
+#include <vector>
+
 namespace tesk
 {
 
@@ -47,6 +50,23 @@ public:
     /** Opens the first output with exactly this name; nullptr when there is none or it fails. */
     std::unique_ptr<MidiOutputPort> openOutputNamed (const juce::String& name);
 
+    /** Opens the first input with exactly this name; nullptr when there is none or it fails. */
+    std::unique_ptr<MidiInputPort> openInputNamed (const juce::String& name, juce::MidiInputCallback& callback);
+
+    /** Told when ports may have appeared or gone. Called on a thread of the backend's, never
+        with a lock of the backend's held: a listener may list ports, but must hand anything
+        slow (or anything for the message thread) over to its own thread. */
+    struct PortsListener
+    {
+        virtual ~PortsListener() = default;
+        virtual void midiPortsChanged() = 0;
+    };
+
+    /** Watching starts with the first listener and stops with the last. A listener must be
+        removed before it is destroyed; removing waits for a call to it under way. */
+    void addPortsListener (PortsListener* listener);
+    void removePortsListener (PortsListener* listener);
+
     /** The process-wide backend, chosen from TESK_MIDI on first use. */
     static MidiPortSystem& get();
 
@@ -56,6 +76,19 @@ public:
 
     /** True when TESK_MIDI selects the simulated devices. */
     static bool simulatedRequested();
+
+protected:
+    /** For backends: tells every listener, on the calling thread. */
+    void notifyPortsChanged();
+
+    /** For backends that must look for changes themselves (a poll): the first listener came,
+        the last one went. */
+    virtual void startWatching() {}
+    virtual void stopWatching() {}
+
+private:
+    std::recursive_mutex listenersLock;
+    std::vector<PortsListener*> listeners;
 };
 
 /** The system's MIDI ports through JUCE. */

@@ -42,7 +42,10 @@ namespace
     };
 }
 
-SimulatedMidiPorts::SimulatedMidiPorts (SimulatedProduct::Config config) : product (std::move (config)) {}
+SimulatedMidiPorts::SimulatedMidiPorts (SimulatedProduct::Config config)
+    : product (std::move (config), [this] { notifyPortsChanged(); })
+{
+}
 
 juce::StringArray SimulatedMidiPorts::getInputNames() { return product.getPortNames(); }
 juce::StringArray SimulatedMidiPorts::getOutputNames() { return product.getPortNames(); }
@@ -65,9 +68,28 @@ std::unique_ptr<MidiInputPort> SimulatedMidiPorts::openInput (int index, juce::M
     return std::make_unique<SimulatedInputPort> (product, generation, callback);
 }
 
+namespace
+{
+    std::vector<juce::MidiMessage>& powerOnTransfer()
+    {
+        static std::vector<juce::MidiMessage> transfer;
+        return transfer;
+    }
+}
+
+void setSimulatedPowerOnTransfer (std::vector<juce::MidiMessage> transfer)
+{
+    powerOnTransfer() = std::move (transfer);
+}
+
 std::unique_ptr<MidiPortSystem> createSimulatedMidiPorts()
 {
-    return std::make_unique<SimulatedMidiPorts> (SimulatedProduct::Config::fromEnvironment());
+    auto ports = std::make_unique<SimulatedMidiPorts> (SimulatedProduct::Config::fromEnvironment());
+
+    if (! powerOnTransfer().empty())
+        ports->getProduct().holdMapFromTransfer (powerOnTransfer());
+
+    return ports;
 }
 
 SimulatedProduct* getSimulatedProduct()

@@ -6,7 +6,8 @@
 namespace tesk
 {
 
-/** A port backend whose only ports are those of one simulated product. */
+/** A port backend whose only ports are those of one simulated product. Its listeners hear of
+    every time the product's ports appear or go, as it happens. */
 class SimulatedMidiPorts final : public MidiPortSystem
 {
 public:
@@ -25,6 +26,11 @@ private:
 
 /** The simulated backend configured from the TESK_SIM_* environment variables. */
 std::unique_ptr<MidiPortSystem> createSimulatedMidiPorts();
+
+/** The transfer whose map a simulated product holds when it starts, as a real surface starts
+    with its factory map: only the program's core knows that map, so it hands it over here
+    before the backend is made (a product made later starts with it). */
+void setSimulatedPowerOnTransfer (std::vector<juce::MidiMessage> transfer);
 
 /** The simulated product behind the process-wide backend, or nullptr when the system's MIDI is in use. */
 SimulatedProduct* getSimulatedProduct();

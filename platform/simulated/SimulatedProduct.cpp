@@ -2,8 +2,38 @@
 
 #include "platform/OutsideText.h"
 
+#include <string>
+#include <utility>
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <poll.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
 namespace tesk
 {
+namespace
+{
+    constexpr size_t longestCommandLine = 256;
+
+    // One entry per line, in tab-separated columns, whatever the text holds.
+    juce::String printable (const juce::String& text)
+    {
+        juce::String result;
+        result.preallocateBytes (text.getNumBytesAsUTF8());
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            result += c == '\t' ? juce::juce_wchar (' ') : (c < 0x20 || c == 0x7F) ? juce::juce_wchar ('?') : c;
+        }
+
+        return result;
+    }
+}
 
 SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment()
 {
@@ -23,6 +53,9 @@ SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment()
     if (env ("TESK_SIM_FIRMWARE_OUT").isNotEmpty())
         config.firmwareOut = juce::File::getCurrentWorkingDirectory().getChildFile (env ("TESK_SIM_FIRMWARE_OUT"));
 
+    if (env ("TESK_SIM_INPUT").isNotEmpty())
+        config.input = juce::File::getCurrentWorkingDirectory().getChildFile (env ("TESK_SIM_INPUT"));
+
     juce::StringArray problems;
     config.faults = SimulatedFaults::parse (env ("TESK_SIM_FAULTS"), &problems);
 
@@ -33,8 +66,9 @@ SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment()
 }
 
 //==============================================================================
-SimulatedProduct::SimulatedProduct (Config c)
+SimulatedProduct::SimulatedProduct (Config c, std::function<void()> onPortsChanged)
     : config (std::move (c)),
+      portsChanged (std::move (onPortsChanged)),
       startMs (juce::Time::getMillisecondCounterHiRes()),
       surface (config.upgradeId)
 {
@@ -50,10 +84,18 @@ SimulatedProduct::SimulatedProduct (Config c)
     }
 
     clockThread = std::thread ([this] { clockThreadLoop(); });
+
+    if (config.input != juce::File())
+        readerThread = std::thread ([this] { readCommands(); });
 }
 
 SimulatedProduct::~SimulatedProduct()
 {
+    // The reader's commands may still schedule on the clock: it goes first.
+    readerStopping = true;
+    if (readerThread.joinable())
+        readerThread.join();
+
     {
         std::lock_guard<std::mutex> guard (clockLock);
         stopping = true;
@@ -114,15 +156,25 @@ int SimulatedProduct::currentGeneration() const
 //==============================================================================
 void SimulatedProduct::log (double seconds, const char* direction, const juce::MidiMessage& message)
 {
-    std::lock_guard<std::mutex> guard (logLock);
-
-    if (logStream == nullptr)
-        return;
-
     const auto* d = message.getRawData();
     juce::String bytes;
     for (int i = 0; i < message.getRawDataSize(); ++i)
         bytes << (i > 0 ? " " : "") << juce::String::toHexString (d[i]).paddedLeft ('0', 2).toUpperCase();
+
+    writeLogLine (seconds, direction, bytes);
+}
+
+void SimulatedProduct::noteIgnored (const juce::String& commandLine)
+{
+    writeLogLine (secondsSinceStart(), "--", printable (commandLine));
+}
+
+void SimulatedProduct::writeLogLine (double seconds, const char* direction, const juce::String& text)
+{
+    std::lock_guard<std::mutex> guard (logLock);
+
+    if (logStream == nullptr)
+        return;
 
     const auto portName = [&]
     {
@@ -130,7 +182,7 @@ void SimulatedProduct::log (double seconds, const char* direction, const juce::M
         return mode == Mode::loader ? juce::String (loaderPortName) : config.deviceName;
     };
 
-    const auto line = juce::String (seconds, 6) + "\t" + direction + "\t" + portName() + "\t" + bytes + "\n";
+    const auto line = juce::String (seconds, 6) + "\t" + direction + "\t" + portName() + "\t" + text + "\n";
     std::fputs (line.toRawUTF8(), logStream.get());
     std::fflush (logStream.get());
 }
@@ -208,7 +260,7 @@ void SimulatedProduct::sendToHost (int portGeneration, const juce::MidiMessage& 
 {
     {
         std::lock_guard<std::mutex> guard (stateLock);
-        if (portGeneration != generation || mode != Mode::loader)
+        if (portGeneration != generation || (mode != Mode::normal && mode != Mode::loader))
             return;
     }
 
@@ -234,6 +286,10 @@ void SimulatedProduct::enterMode (Mode newMode)
         loader.reset();
 
     modeChanged.notify_all();
+
+    // Listeners may list the ports, which takes the lock held here: they hear it from the clock.
+    if (portsChanged)
+        schedule (0, [this] { portsChanged(); });
 }
 
 // Called with stateLock held.
@@ -330,6 +386,182 @@ juce::MemoryBlock SimulatedProduct::lastLoaderImage() const
 {
     std::lock_guard<std::mutex> guard (stateLock);
     return loader != nullptr ? loader->image() : loaderImage;
+}
+
+//==============================================================================
+void SimulatedProduct::perform (const juce::String& commandLine)
+{
+    const auto command = commandLine.trim();
+    if (command.isEmpty())
+        return;
+
+    if (command == "unplug" || command == "plug")
+    {
+        {
+            std::lock_guard<std::mutex> guard (stateLock);
+            const bool unplugged = mode == Mode::unplugged;
+
+            if ((command == "plug") == unplugged)
+            {
+                enterMode (unplugged ? Mode::normal : Mode::unplugged);
+                return;
+            }
+        }
+
+        noteIgnored (commandLine);
+        return;
+    }
+
+    SimulatedSurface::Reply reply;
+    int gen = 0;
+
+    if (const auto gesture = SimulatedSurface::parseGesture (command))
+    {
+        std::lock_guard<std::mutex> guard (stateLock);
+        if (mode == Mode::normal)
+        {
+            reply = surface.replyTo (*gesture);
+            gen = generation;
+        }
+    }
+
+    if (reply.ignored)
+        noteIgnored (commandLine);
+    else if (reply.message.has_value())
+        sendToHost (gen, *reply.message);
+}
+
+void SimulatedProduct::holdMapFromTransfer (const std::vector<juce::MidiMessage>& transfer)
+{
+    SimulatedSurface decoder (config.upgradeId);
+    for (const auto& message : transfer)
+        decoder.receive (message, 0.0);
+
+    bool held = false;
+    {
+        std::lock_guard<std::mutex> guard (stateLock);
+        held = surface.hold (decoder.lastTransfer());
+    }
+
+    if (! held)
+        std::fprintf (stderr, "simulated device: the map to hold is not a complete transfer (%s)\n",
+                      decoder.lastTransfer().error.isNotEmpty() ? decoder.lastTransfer().error.toRawUTF8() : "it never ends");
+}
+
+std::optional<HeldControl> SimulatedProduct::heldControl (int id) const
+{
+    std::lock_guard<std::mutex> guard (stateLock);
+    return surface.heldControl (id);
+}
+
+std::optional<int> SimulatedProduct::heldModeIndex() const
+{
+    std::lock_guard<std::mutex> guard (stateLock);
+    return surface.heldModeIndex();
+}
+
+void SimulatedProduct::readCommands()
+{
+   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    const auto path = config.input.getFullPathName();
+    bool complained = false;
+
+    // Only a pipe is read: a plain file would be read again after every end.
+    const auto openPipe = [&]
+    {
+        const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+
+        if (fd >= 0 && ::fstat (fd, &info) == 0 && S_ISFIFO (info.st_mode))
+            return fd;
+
+        if (fd >= 0)
+            ::close (fd);
+
+        if (! std::exchange (complained, true))
+            std::fprintf (stderr, "simulated device: waiting for the command pipe %s\n", path.toRawUTF8());
+
+        return -1;
+    };
+
+    std::string line;
+    bool overlong = false;
+
+    const auto endLine = [&]
+    {
+        if (! line.empty() && line.back() == '\r')
+            line.pop_back();
+
+        const auto text = OutsideText::fromUtf8 (line.data(), line.size());
+
+        if (overlong)
+            noteIgnored ("(a line longer than " + juce::String ((int) longestCommandLine) + " bytes)");
+        else if (! text.has_value() || line.find ('\0') != std::string::npos)
+            noteIgnored ("(a line that is not text)");
+        else
+            perform (*text);
+
+        line.clear();
+        overlong = false;
+    };
+
+    int fd = -1;
+    bool readAnything = false;
+
+    while (! readerStopping)
+    {
+        if (fd < 0 && (fd = openPipe()) < 0)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            continue;
+        }
+
+        pollfd watched { fd, POLLIN, 0 };
+        if (::poll (&watched, 1, 50) <= 0)
+            continue;
+
+        char buffer[512];
+        const auto got = ::read (fd, buffer, sizeof (buffer));
+
+        if (got > 0)
+        {
+            readAnything = true;
+
+            for (ssize_t i = 0; i < got; ++i)
+            {
+                if (buffer[i] == '\n')
+                    endLine();
+                else if (line.size() >= longestCommandLine)
+                    overlong = true;
+                else
+                    line.push_back (buffer[i]);
+            }
+            continue;
+        }
+
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+
+        // The writer has gone: a last line without its line break still counts.
+        if (! line.empty() || overlong)
+            endLine();
+
+        // The new descriptor comes before the old one goes, so the pipe never lacks a reader:
+        // a writer arriving in between neither fails nor loses what it writes.
+        const int next = openPipe();
+        ::close (fd);
+        fd = next;
+
+        // Systems that keep reporting the end of an unused pipe must not make this a busy loop.
+        if (! std::exchange (readAnything, false))
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+
+    if (fd >= 0)
+        ::close (fd);
+   #else
+    std::fprintf (stderr, "simulated device: commands from a pipe are not available on this system\n");
+   #endif
 }
 
 } // namespace tesk

@@ -6,20 +6,25 @@
 #include "platform/simulated/SimulatedLoader.h"
 #include "platform/simulated/SimulatedSurface.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace tesk
 {
 
 /** An in-process stand-in for a USB MIDI product: a surface that takes map transfers in its
-    normal mode and restarts into a firmware loader on request. It runs its own clock thread,
-    so restarts and (possibly delayed) answers happen while the host's thread is busy, as with
-    real hardware. Every message it receives or sends can be logged (TESK_SIM_LOG). */
+    normal mode, sends what its held map gives the gestures it is told of, and restarts into a
+    firmware loader on request. It runs its own clock thread, so restarts and (possibly delayed)
+    answers happen while the host's thread is busy, as with real hardware. Every message it
+    receives or sends can be logged (TESK_SIM_LOG); gestures and cable pulls can come from a
+    named pipe (TESK_SIM_INPUT). */
 class SimulatedProduct
 {
 public:
@@ -32,15 +37,19 @@ public:
         int upgradeId = 94;
         juce::File log;
         juce::File firmwareOut;
+        juce::File input;  // a named pipe of commands
         SimulatedFaults faults;
 
-        /** Reads TESK_SIM_DEVICE, TESK_SIM_UPGRADE_ID, TESK_SIM_LOG, TESK_SIM_FIRMWARE_OUT, TESK_SIM_FAULTS. */
+        /** Reads TESK_SIM_DEVICE, TESK_SIM_UPGRADE_ID, TESK_SIM_LOG, TESK_SIM_FIRMWARE_OUT,
+            TESK_SIM_INPUT, TESK_SIM_FAULTS. */
         static Config fromEnvironment();
     };
 
     enum class Mode { normal, loader, restarting, unplugged };
 
-    explicit SimulatedProduct (Config config);
+    /** onPortsChanged is called on the product's clock thread, with none of its locks held,
+        after each time its ports appeared or went. */
+    explicit SimulatedProduct (Config config, std::function<void()> onPortsChanged = {});
     ~SimulatedProduct();
 
     juce::StringArray getPortNames() const;   // the same names for input and output
@@ -54,6 +63,18 @@ public:
 
     /** Plugs the device back in; it starts in its normal mode. */
     void plugIn();
+
+    /** Runs one command as if it came from the pipe: `press ID`, `release ID`, `turn ID STEPS`,
+        `move ID VALUE`, `unplug`, `plug`. What it sends goes to the host's open inputs; a command
+        that cannot be carried out is noted in the log with `--`. */
+    void perform (const juce::String& commandLine);
+
+    /** The map the surface has before any transfer reaches it: that of this whole transfer,
+        decoded as if received, when it is complete. */
+    void holdMapFromTransfer (const std::vector<juce::MidiMessage>& transfer);
+
+    std::optional<HeldControl> heldControl (int id) const;
+    std::optional<int> heldModeIndex() const;
 
     //==============================================================================
     // Port endpoints, used by the simulated port backend.
@@ -87,10 +108,14 @@ private:
     void restartInto (Mode target);
     void sendToHost (int generation, const juce::MidiMessage& message);
     void log (double seconds, const char* direction, const juce::MidiMessage& message);
+    void noteIgnored (const juce::String& commandLine);
+    void writeLogLine (double seconds, const char* direction, const juce::String& text);
     double secondsSinceStart() const;
     void writeFirmwareOut();
+    void readCommands();
 
     const Config config;
+    const std::function<void()> portsChanged;
     const double startMs;
 
     mutable std::mutex stateLock;
@@ -114,6 +139,9 @@ private:
     std::multimap<double, std::function<void()>> timeline;
     bool stopping = false;
     std::thread clockThread;
+
+    std::atomic<bool> readerStopping { false };
+    std::thread readerThread;
 };
 
 } // namespace tesk

@@ -135,6 +135,7 @@ SimulatedSurface::Outcome SimulatedSurface::receive (const juce::MidiMessage& me
                     return fail ("end message after " + juce::String (current.controlMessages) + " of "
                                  + juce::String (ReceivedMapTransfer::numControlMessages) + " control messages");
                 current.complete = true;
+                hold (current);
                 last = current;
                 ++finished;
                 stage = Stage::idle;
@@ -154,6 +155,175 @@ SimulatedSurface::Outcome SimulatedSurface::receive (const juce::MidiMessage& me
     }
 
     return Outcome::none;
+}
+
+//==============================================================================
+bool SimulatedSurface::hold (const ReceivedMapTransfer& transfer)
+{
+    if (! transfer.complete)
+        return false;
+
+    HeldMap map { transfer.modeIndex, {} };
+
+    for (size_t i = 0; i < map.controls.size(); ++i)
+    {
+        const int typeByte = transfer.typeBytes[i];
+        const int valueByte = transfer.valueBytes[i];
+
+        if (typeByte < 0 || valueByte < 0)
+            return false;
+
+        // Buttons mark their value byte with bit 7; the value itself is the low seven bits.
+        map.controls[i] = { typeByte & 0x0F, (typeByte >> 4) + 1, valueByte & 0x7F };
+    }
+
+    held = map;
+    return true;
+}
+
+std::optional<HeldControl> SimulatedSurface::heldControl (int id) const
+{
+    if (! held.has_value() || id < 1 || id > ReceivedMapTransfer::numControls)
+        return std::nullopt;
+
+    return held->controls[(size_t) (id - 1)];
+}
+
+std::optional<int> SimulatedSurface::heldModeIndex() const
+{
+    return held.has_value() ? std::optional<int> (held->modeIndex) : std::nullopt;
+}
+
+namespace
+{
+    enum class ControlKind { none, button, rotary, fader };
+
+    ControlKind kindOf (int id)
+    {
+        if ((id >= 1 && id <= 94) || id == 113 || id == 114)
+            return ControlKind::button;
+        if (id >= 95 && id <= 103)
+            return ControlKind::rotary;   // knobs and the jog wheel
+        if (id >= 104 && id <= 112)
+            return ControlKind::fader;    // faders and the master fader
+        return ControlKind::none;
+    }
+
+    // Short enough that it cannot overflow; no sign but a leading minus.
+    std::optional<int> numberFrom (const juce::String& word)
+    {
+        const auto digits = word.startsWithChar ('-') ? word.substring (1) : word;
+
+        if (digits.isEmpty() || digits.length() > 6 || ! digits.containsOnly ("0123456789"))
+            return std::nullopt;
+
+        return word.getIntValue();
+    }
+}
+
+std::optional<SimulatedSurface::Gesture> SimulatedSurface::parseGesture (const juce::String& commandLine)
+{
+    using Action = Gesture::Action;
+
+    struct Verb
+    {
+        const char* name;
+        Action action;
+        ControlKind kind;
+        bool takesAmount;
+        int lowest, highest;
+    };
+
+    static constexpr Verb verbs[] {
+        { "press",   Action::press,   ControlKind::button, false, 0, 0 },
+        { "release", Action::release, ControlKind::button, false, 0, 0 },
+        { "turn",    Action::turn,    ControlKind::rotary, true, -63, 63 },
+        { "move",    Action::move,    ControlKind::fader,  true, 0, 16383 },
+    };
+
+    auto words = juce::StringArray::fromTokens (commandLine, " \t", {});
+    words.removeEmptyStrings();
+
+    for (const auto& verb : verbs)
+    {
+        if (words.isEmpty() || words[0] != verb.name)
+            continue;
+
+        if (words.size() != (verb.takesAmount ? 3 : 2))
+            return std::nullopt;
+
+        const auto id = numberFrom (words[1]);
+        if (! id.has_value() || kindOf (*id) != verb.kind)
+            return std::nullopt;
+
+        if (! verb.takesAmount)
+            return Gesture { verb.action, *id, 0 };
+
+        const auto amount = numberFrom (words[2]);
+        if (! amount.has_value() || *amount < verb.lowest || *amount > verb.highest
+            || (verb.action == Action::turn && *amount == 0))
+            return std::nullopt;
+
+        return Gesture { verb.action, *id, *amount };
+    }
+
+    return std::nullopt;
+}
+
+SimulatedSurface::Reply SimulatedSurface::replyTo (const Gesture& gesture) const
+{
+    const auto control = heldControl (gesture.id);
+    if (! control.has_value())
+        return {};
+
+    const int n = control->channel - 1;
+    const int vv = control->value;
+    const int amount = gesture.amount;
+
+    const auto sends = [] (const juce::MidiMessage& message) { return Reply { false, message }; };
+    const Reply silent { false, std::nullopt };
+
+    switch (gesture.action)
+    {
+        case Gesture::Action::press:
+        case Gesture::Action::release:
+        {
+            const bool down = gesture.action == Gesture::Action::press;
+
+            switch (control->typeCode)
+            {
+                case 0:  return sends (juce::MidiMessage (0x90 | n, vv, down ? 0x7F : 0x00));
+                case 1:  return down ? sends (juce::MidiMessage (0xE0 | n, 0x00, 0x40)) : silent;
+                case 2:  return sends (juce::MidiMessage (0xB0 | n, vv, down ? 0x7F : 0x00));
+                case 3:  return down ? sends (juce::MidiMessage (0xC0 | n, vv)) : silent;
+                default: return {};
+            }
+        }
+
+        case Gesture::Action::turn:
+            switch (control->typeCode)
+            {
+                case 0:  return sends (juce::MidiMessage (0x90 | n, vv, 0x7F));
+                case 1:
+                {
+                    const int bend = 8192 + 64 * amount;
+                    return sends (juce::MidiMessage (0xE0 | n, bend & 0x7F, bend >> 7));
+                }
+                // Relative steps: the count, with bit 6 set for the other direction.
+                case 2:  return sends (juce::MidiMessage (0xB0 | n, vv, amount > 0 ? amount : 0x40 - amount));
+                default: return {};
+            }
+
+        case Gesture::Action::move:
+            switch (control->typeCode)
+            {
+                case 0:  return sends (juce::MidiMessage (0xB0 | n, vv, amount >> 7));
+                case 1:  return sends (juce::MidiMessage (0xE0 | n, amount & 0x7F, amount >> 7));
+                default: return {};
+            }
+    }
+
+    return {};
 }
 
 } // namespace tesk

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <optional>
 
 namespace tesk
 {
@@ -25,10 +26,19 @@ struct ReceivedMapTransfer
     ReceivedMapTransfer() { typeBytes.fill (-1); valueBytes.fill (-1); }
 };
 
+/** One control as the surface holds it after a map transfer. */
+struct HeldControl
+{
+    int typeCode;  // 0..15
+    int channel;   // 1..16
+    int value;     // 0..127
+};
+
 /** The normal firmware's receiving side, written from the transfer the surface expects:
     32 preamble notes 9F j 00, a System Exclusive start message, 228 carrier notes on channel 16
     (types and values in a fixed order of controls), and the end note 9E 7F 7F. It also recognises
-    the request to restart into the firmware loader. */
+    the request to restart into the firmware loader. It holds the map of the last complete
+    transfer and answers gestures on the panel with the messages that map gives them. */
 class SimulatedSurface
 {
 public:
@@ -53,6 +63,36 @@ public:
     /** Control ids in the order their type (and then value) messages travel, in three groups. */
     static const std::array<int, 114>& controlOrder();
 
+    //==============================================================================
+    /** Holds the map of a complete transfer (complete ones received are held by themselves);
+        false, and the held map stays, for any other. */
+    bool hold (const ReceivedMapTransfer& transfer);
+
+    std::optional<HeldControl> heldControl (int id) const;
+    std::optional<int> heldModeIndex() const;
+
+    /** A gesture on the panel, as a command line names it: `press ID`, `release ID`,
+        `turn ID STEPS`, `move ID VALUE`. */
+    struct Gesture
+    {
+        enum class Action { press, release, turn, move };
+
+        Action action;
+        int id;
+        int amount;  // steps of a turn, position of a move
+    };
+
+    /** Nothing for anything but a well-formed gesture on a control of the kind it moves. */
+    static std::optional<Gesture> parseGesture (const juce::String& commandLine);
+
+    struct Reply
+    {
+        bool ignored = true;  // no held entry, or its type code has no message for this gesture
+        std::optional<juce::MidiMessage> message;  // none for a release where only the press speaks
+    };
+
+    Reply replyTo (const Gesture& gesture) const;
+
 private:
     enum class Stage { idle, preamble, start, controls };
 
@@ -67,6 +107,14 @@ private:
     double lastPacedAt = -1;
     ReceivedMapTransfer current, last;
     int finished = 0;
+
+    struct HeldMap
+    {
+        int modeIndex;
+        std::array<HeldControl, ReceivedMapTransfer::numControls> controls;
+    };
+
+    std::optional<HeldMap> held;
 };
 
 } // namespace tesk

@@ -5,9 +5,10 @@ add_test(NAME e2e_single_instance
          COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/../e2e/test_single_instance.py --probe $<TARGET_FILE:single_instance_probe>)
 set_tests_properties(e2e_single_instance PROPERTIES TIMEOUT 120 LABELS e2e)
 
-# Outside text and the reader of outside XML.
+# Outside text, the reader of outside XML, and the simulated product.
 tesk_add_gtest(platform_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/OutsideTextTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SafeXmlTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/SimulatedProductTests.cpp
     LIBS tesk::platform)

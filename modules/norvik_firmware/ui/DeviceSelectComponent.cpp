@@ -8,13 +8,12 @@ namespace norvik
 
 DeviceSelectComponent::DeviceSelectComponent() : DeviceSelectComponent (tesk::MidiPortSystem::get()) {}
 
-DeviceSelectComponent::DeviceSelectComponent (tesk::MidiPortSystem& ports)
+DeviceSelectComponent::DeviceSelectComponent (tesk::MidiPortSystem& p) : ports (p)
 {
     setName ("DeviceSelectComponent");
 
-    deviceBox.addItemList (DeviceHelpers::getDeviceNames (false, ports), 1);
-    deviceBox.setSelectedItemIndex (0, juce::dontSendNotification);
-    lastSelectedDevice = deviceBox.getText();
+    showPorts();
+    portsWatch = std::make_unique<PortsWatch> (*this, ports);
     deviceBox.addListener (this);
     deviceBox.setComponentID ("device");
     addAndMakeVisible (deviceBox);
@@ -28,6 +27,41 @@ DeviceSelectComponent::DeviceSelectComponent (tesk::MidiPortSystem& ports)
     okButton.setComponentID ("ok");
     cancelButton.setComponentID ("cancel");
     setSize (300, 200);
+}
+
+DeviceSelectComponent::~DeviceSelectComponent()
+{
+    portsWatch.reset();
+}
+
+void DeviceSelectComponent::showPorts()
+{
+    const auto names = DeviceHelpers::getDeviceNames (false, ports);
+    const auto chosen = lastSelectedDevice;
+
+    deviceBox.clear (juce::dontSendNotification);
+    deviceBox.addItemList (names, 1);
+    deviceBox.setSelectedItemIndex (juce::jmax (0, names.indexOf (chosen)), juce::dontSendNotification);
+    lastSelectedDevice = deviceBox.getText();
+}
+
+DeviceSelectComponent::PortsWatch::PortsWatch (DeviceSelectComponent& o, tesk::MidiPortSystem& p) : owner (&o), ports (p)
+{
+    ports.addPortsListener (this);
+}
+
+DeviceSelectComponent::PortsWatch::~PortsWatch()
+{
+    ports.removePortsListener (this);
+}
+
+void DeviceSelectComponent::PortsWatch::midiPortsChanged()
+{
+    juce::MessageManager::callAsync ([safe = owner]
+    {
+        if (safe != nullptr)
+            safe->showPorts();
+    });
 }
 
 void DeviceSelectComponent::layOut (juce::Rectangle<int> bounds, juce::ComboBox& box, juce::Button& ok, juce::Button& cancel)

@@ -2,9 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/MidiPorts.h"
+
 #include "norvik_core/Product.h"
 
-namespace tesk { class MidiPortSystem; }
 
 namespace norvik
 {
@@ -18,6 +19,7 @@ class DeviceSelectComponent final : public juce::Component,
 public:
     DeviceSelectComponent();
     explicit DeviceSelectComponent (tesk::MidiPortSystem& ports);
+    ~DeviceSelectComponent() override;
 
     void resized() override;
     void buttonClicked (juce::Button* button) override;
@@ -31,9 +33,24 @@ public:
     static void layOut (juce::Rectangle<int> bounds, juce::ComboBox& box, juce::Button& ok, juce::Button& cancel);
 
 private:
+    /** The list follows ports that come and go while the dialog is open. */
+    struct PortsWatch final : tesk::MidiPortSystem::PortsListener
+    {
+        PortsWatch (DeviceSelectComponent& owner, tesk::MidiPortSystem& ports);
+        ~PortsWatch() override;
+        void midiPortsChanged() override;
+
+        juce::Component::SafePointer<DeviceSelectComponent> owner;
+        tesk::MidiPortSystem& ports;
+    };
+
+    void showPorts();
+
+    tesk::MidiPortSystem& ports;
     juce::String lastSelectedDevice;
     juce::ComboBox deviceBox;
     juce::TextButton cancelButton { "Cancel" }, okButton { "OK" };
+    std::unique_ptr<PortsWatch> portsWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceSelectComponent)
 };

@@ -1,0 +1,117 @@
+// tesk monitor: what a surface sends, one decoded line per message.
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "core/KelvoProX.h"
+#include "core/SurfaceMessages.h"
+#include "core/SurfaceTraffic.h"
+#include "platform/MidiPorts.h"
+
+namespace tesk::cli
+{
+namespace
+{
+    std::atomic<bool> interrupted { false };
+
+    extern "C" void onInterrupt (int) { interrupted = true; }
+
+    /** Hands what the port's thread receives to the printing thread. */
+    struct Receiver final : juce::MidiInputCallback
+    {
+        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
+        {
+            queue.push (TrafficEntry::from (message, true, juce::Time::getMillisecondCounterHiRes()));
+        }
+
+        TrafficQueue queue { 65536 };
+    };
+
+    int runMonitor (const juce::StringArray& args)
+    {
+        const Arguments arguments (args, { "--port", "--seconds", "--mode" });
+        if (! arguments.ok())
+            return usageError (arguments.getError());
+        if (! arguments.positionals().isEmpty())
+            return usageError ("monitor takes no FILE");
+        if (! arguments.has ("--port"))
+            return usageError ("monitor needs --port NAME (see tesk ports)");
+
+        double seconds = 0;
+        if (arguments.has ("--seconds"))
+        {
+            const auto text = arguments.get ("--seconds");
+            seconds = text.getDoubleValue();
+            if (! text.containsOnly ("0123456789.") || seconds <= 0)
+                return usageError ("--seconds takes a positive number");
+        }
+
+        int mode = CtMode::mackie;  // what the surface holds when it starts
+        if (arguments.has ("--mode"))
+        {
+            mode = -1;
+            for (int m = 0; m < CtMode::numMappedModes; ++m)
+                if (arguments.get ("--mode") == CtMode::slugForType (m))
+                    mode = m;
+            if (mode < 0)
+                return usageError ("unknown mode " + arguments.get ("--mode").quoted());
+        }
+
+        auto* core = KelvoProX::getInstance();
+        core->setSavesSettingsOnExit (false);
+        core->setControlMode (mode);
+        const SurfaceMessages::ControlIndex controls (core->getCurrentMap());
+
+        const auto port = arguments.get ("--port");
+        Receiver receiver;
+        auto input = MidiPortSystem::get().openInputNamed (port, receiver);
+
+        if (input == nullptr)
+        {
+            KelvoProX::deleteInstance();
+            return failure (port + ": no such MIDI input (see tesk ports)");
+        }
+
+        interrupted = false;
+        const auto previous = std::signal (SIGINT, onInterrupt);
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        input->start();
+
+        const auto printWaiting = [&]
+        {
+            receiver.queue.drain ([&] (const TrafficEntry& entry)
+            {
+                std::cout << TrafficText::formatLine ((entry.arrivalMs - start) / 1000.0, true, port, entry,
+                                                      controls.find (entry.toMessage())) << "\n";
+            });
+            std::cout.flush();
+        };
+
+        while (! interrupted && (seconds <= 0 || juce::Time::getMillisecondCounterHiRes() - start < seconds * 1000.0))
+        {
+            printWaiting();
+            juce::Thread::sleep (5);
+        }
+
+        input->stop();
+        input.reset();
+        printWaiting();
+        std::signal (SIGINT, previous);
+
+        if (const auto lost = receiver.queue.getLost(); lost > 0)
+            std::cerr << "tesk: " << lost << " messages came faster than they could be printed and were left out" << std::endl;
+
+        KelvoProX::deleteInstance();
+        return exitOk;
+    }
+
+    const CommandRegistration monitorCommand ({
+        "monitor", "tesk monitor --port NAME [--seconds N] [--mode SLUG]",
+        "Print every message a MIDI input receives, one decoded line each.",
+        "Each line: seconds since the start, \"in\", the port, the bytes in hex, the message in words and the\n"
+        "control that sends it in the mode's factory map (--mode, default mackie: what the surface holds\n"
+        "when it starts), separated by tabs. Runs until Ctrl-C or for N seconds; the exit status is 0.",
+        runMonitor });
+}
+}

@@ -1,0 +1,143 @@
+#include "core/SurfaceMessages.h"
+
+#include "core/Messages.h"
+#include "model/Arrays.h"
+#include "model/Names.h"
+#include "model/Vocabulary.h"
+
+namespace SurfaceMessages
+{
+Sent sentBy (int modeId, int controlId, int value)
+{
+    if (Defa::indexForId (controlId) < 0)
+        return {};
+
+    const int byte = Messages::typeByte (modeId, controlId);
+    const int typeCode = byte & 0x0F;
+    const int channel = (byte >> 4) + 1;
+    const int held = Messages::valueByte (controlId, value) & 0x7F;
+
+    if (controlIsFader (controlId) || controlIsMasterFader (controlId))
+        return typeCode == 1 ? Sent { Kind::pitchBend, channel, -1 } : Sent { Kind::controller, channel, held };
+
+    switch (typeCode)
+    {
+        case 0: return { Kind::note, channel, held };
+        case 1: return { Kind::pitchBend, channel, -1 };
+        case 2: return { Kind::controller, channel, held };
+        case 3: return controlIsButton (controlId) ? Sent { Kind::program, channel, held } : Sent {};
+        default: return {};
+    }
+}
+
+namespace
+{
+    Sent whatArrived (const juce::MidiMessage& message)
+    {
+        if (message.isNoteOnOrOff())   return { Kind::note, message.getChannel(), message.getNoteNumber() };
+        if (message.isController())    return { Kind::controller, message.getChannel(), message.getControllerNumber() };
+        if (message.isProgramChange()) return { Kind::program, message.getChannel(), message.getProgramChangeNumber() };
+        if (message.isPitchWheel())    return { Kind::pitchBend, message.getChannel(), -1 };
+        return {};
+    }
+
+    int precedence (int controlId)
+    {
+        if (controlIsFader (controlId) || controlIsMasterFader (controlId)) return 0;
+        if (controlIsKnob (controlId) || controlIsJog (controlId))         return 1;
+        return 2;
+    }
+
+    int keyOf (const Sent& sent)
+    {
+        return ((int) sent.kind * 16 + sent.channel - 1) * 129 + sent.number + 1;
+    }
+}
+
+ControlIndex::ControlIndex (const CtMap& map)
+{
+    const int modeId = map.getCtMode();
+    if (modeId == CtMode::proTools)
+        return;
+
+    // Highest id first, so that the lowest of equals stays.
+    for (int id = 114; id >= 1; --id)
+    {
+        const auto control = map.getControlById (id);
+        if (! control.isValid())
+            continue;
+
+        const auto sent = sentBy (modeId, id, control.getProperty (Tags::value, 0));
+        if (sent.kind == Kind::none)
+            continue;
+
+        const auto [place, added] = controls.emplace (keyOf (sent), id);
+        if (! added && precedence (id) <= precedence (place->second))
+            place->second = id;
+    }
+}
+
+int ControlIndex::find (const juce::MidiMessage& message) const
+{
+    const auto arrived = whatArrived (message);
+    if (arrived.kind == Kind::none)
+        return 0;
+
+    const auto found = controls.find (keyOf (arrived));
+    return found != controls.end() ? found->second : 0;
+}
+
+int findControl (const CtMap& map, const juce::MidiMessage& message)
+{
+    return ControlIndex (map).find (message);
+}
+
+juce::String hexBytes (const juce::uint8* data, int size)
+{
+    juce::String text;
+    for (int i = 0; i < size; ++i)
+        text << (i > 0 ? " " : "") << juce::String::toHexString (data[i]).paddedLeft ('0', 2).toUpperCase();
+    return text;
+}
+
+juce::String describe (const juce::MidiMessage& message)
+{
+    const auto channel = [&] { return ", channel " + juce::String (message.getChannel()); };
+    const auto named = [] (const Defa::NameRecord* names, int n)
+    {
+        const auto name = juce::String (names[n]).trim();
+        return name.isEmpty() || name == "--" ? juce::String (n) : name + " (" + juce::String (n) + ")";
+    };
+
+    // As sent: a note-on with velocity 0 stays a note-on, which is what a monitor is for.
+    if (message.isNoteOnOrOff())
+        return juce::String (message.isNoteOn (true) ? "Note on" : "Note off") + channel() + ", "
+               + named (Defa::NOTE, message.getNoteNumber()) + ", velocity " + juce::String (message.getRawData()[2]);
+
+    if (message.isController())
+    {
+        const int number = message.getControllerNumber();
+        const auto name = juce::String (Defa::CC[number]).trim();
+        return "Control change " + juce::String (number) + (name.isEmpty() || name == "--" ? juce::String() : " (" + name + ")")
+               + channel() + ", value " + juce::String (message.getControllerValue());
+    }
+
+    if (message.isProgramChange())
+        return "Program change " + juce::String (message.getProgramChangeNumber()) + channel();
+
+    if (message.isPitchWheel())
+        return "Pitch bend" + channel() + ", " + juce::String (message.getPitchWheelValue());
+
+    if (message.isAftertouch())
+        return "Aftertouch" + channel() + ", note " + juce::String (message.getNoteNumber())
+               + ", " + juce::String (message.getAfterTouchValue());
+
+    if (message.isChannelPressure())
+        return "Channel pressure" + channel() + ", " + juce::String (message.getChannelPressureValue());
+
+    if (message.isSysEx())
+        return "System exclusive, " + juce::String (message.getRawDataSize()) + " bytes";
+
+    return "Other";
+}
+}

@@ -1,0 +1,207 @@
+// The live surface: touching a control on the simulated surface finds that control in the
+// current map, ports that come and go are followed, and the only KelvoPro output is chosen.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/KelvoProX.h"
+#include "core/Messages.h"
+#include "core/SurfaceConnection.h"
+#include "model/ControlEdit.h"
+#include "model/Vocabulary.h"
+#include "platform/SimulatedMidiPorts.h"
+#include "tests/support/ProcessStateGuard.h"
+
+namespace
+{
+struct Recorder final : SurfaceConnection::Listener
+{
+    void surfaceStatus (const juce::String& text) override { statuses.add (text); }
+    void controlTouched (int controlId, double) override { touched.push_back (controlId); }
+
+    juce::StringArray statuses;
+    std::vector<int> touched;
+};
+
+/** What a person does to a control on the surface, as the simulated surface is told it. */
+juce::String touch (int id)
+{
+    if (controlIsKnob (id) || controlIsJog (id))             return "turn " + juce::String (id) + " 1";
+    if (controlIsFader (id) || controlIsMasterFader (id))    return "move " + juce::String (id) + " 8192";
+    return "press " + juce::String (id);
+}
+
+class LiveSurface : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto backend = std::make_unique<tesk::SimulatedMidiPorts> (tesk::SimulatedProduct::Config {});
+        ports = backend.get();
+        previous = tesk::MidiPortSystem::replace (std::move (backend));
+
+        core.setControlMode (CtMode::mackie);
+        core.setCurrentOutputDevice ({});
+        connection = std::make_unique<SurfaceConnection> (core, *ports);
+        connection->addListener (&recorder);
+        connection->update();
+    }
+
+    void TearDown() override
+    {
+        connection.reset();
+        tesk::MidiPortSystem::replace (std::move (previous));
+    }
+
+    tesk::SimulatedProduct& product() { return ports->getProduct(); }
+
+    /** Sends the current map to the surface, as Send Data does. */
+    void sendMap()
+    {
+        const int before = product().finishedMapTransfers();
+        ASSERT_TRUE (core.sendCurrentMapping().wasOk());
+        ASSERT_EQ (product().finishedMapTransfers(), before + 1);
+        ASSERT_TRUE (product().lastMapTransfer().complete) << product().lastMapTransfer().error;
+    }
+
+    /** The control that touching `id` on the surface selects in the editor; 0 for none. */
+    int selectedByTouching (int id)
+    {
+        recorder.touched.clear();
+        product().perform (touch (id));
+        connection->takeWaitingMessages();
+        return recorder.touched.empty() ? 0 : recorder.touched.back();
+    }
+
+    /** Waits (bounded) until the product's ports are as wanted, then lets the connection look. */
+    void settle (tesk::SimulatedProduct::Mode mode)
+    {
+        ASSERT_TRUE (product().waitForMode (mode, 2000));
+        connection->update();
+    }
+
+    tesk::test::ProcessStateGuard processState;
+    KelvoProX& core = *KelvoProX::getInstance();
+    tesk::SimulatedMidiPorts* ports = nullptr;
+    std::unique_ptr<tesk::MidiPortSystem> previous;
+    Recorder recorder;
+    std::unique_ptr<SurfaceConnection> connection;
+};
+
+TEST_F (LiveSurface, TheOnlyKelvoProOutputIsChosenAndListenedTo)
+{
+    EXPECT_EQ (core.getCurrentOutputDevice(), "Kelvo Pro X");
+    EXPECT_TRUE (connection->isListening());
+    EXPECT_TRUE (recorder.statuses.contains ("Found Kelvo Pro X: Send Data sends to it"));
+}
+
+/** The control a touch selects: itself, unless a control of a lower id sends the very same
+    message (the factory maps leave some keys unassigned, on REC 1's note), when that one is. */
+int expectedSelection (int id, const std::map<int, int>& sameMessageAs)
+{
+    const auto found = sameMessageAs.find (id);
+    return found != sameMessageAs.end() ? found->second : id;
+}
+
+TEST_F (LiveSurface, TouchingEveryControlOfTheFactoryMcpMapSelectsExactlyIt)
+{
+    sendMap();
+
+    for (int id = 1; id <= 114; ++id)
+    {
+        SCOPED_TRACE (touch (id));
+        EXPECT_EQ (selectedByTouching (id), expectedSelection (id, { { 46, 1 }, { 75, 1 } }));
+    }
+}
+
+TEST_F (LiveSurface, TouchingEveryControlOfAHandMadeUserDefinedMapSelectsExactlyIt)
+{
+    core.setControlMode (CtMode::userDefined);
+    const auto map = core.getCurrentMap();
+    const int mode = CtMode::userDefined;
+
+    // Each kind of message each kind of control can send, on channels and numbers of its own.
+    const struct { int id, type, channel, value; } edits[] = {
+        { 1, 11, 2, 20 },   // a button sending a controller
+        { 2, 12, 3, 5 },    // a program change
+        { 3, 14, 11, 0 },   // a pitch bend, on a channel no fader uses
+        { 95, 14, 12, 0 },  // a knob sending a pitch bend
+        { 96, 9, 6, 60 },   // a knob sending a note
+        { 103, 11, 7, 88 }, // the jog wheel on another controller
+        { 104, 11, 8, 7 },  // a fader sending a controller
+        { 112, 14, 13, 0 }, // the master fader on another channel
+        { 113, 11, 10, 64 } // a pedal
+    };
+
+    for (const auto& e : edits)
+    {
+        const auto control = map.getControlById (e.id);
+        ControlEdit::setMessageType (mode, e.id, control, e.type);
+        ControlEdit::setChannel (mode, e.id, control, e.channel);
+        ControlEdit::setValue (mode, e.id, control, e.value);
+    }
+
+    sendMap();
+
+    // REC 1 sends a controller now: of the unassigned keys left on its old note, the lower id.
+    for (int id = 1; id <= 114; ++id)
+    {
+        SCOPED_TRACE (touch (id));
+        EXPECT_EQ (selectedByTouching (id), expectedSelection (id, { { 75, 46 } }));
+    }
+}
+
+TEST_F (LiveSurface, TheHuiModeSelectsNothingButTheMonitorStillSeesIt)
+{
+    core.setControlMode (CtMode::proTools);
+    sendMap();
+    connection->takeWaitingMessages();
+    const auto before = connection->getHistory().getTotalAdded();
+
+    EXPECT_EQ (selectedByTouching (87), 0);
+    EXPECT_EQ (connection->getHistory().getTotalAdded(), before + 1);
+    EXPECT_TRUE (connection->getHistory().format (connection->getHistory().getShown (connection->getHistory().getNumShown() - 1))
+                     .contains ("\tin\tKelvo Pro X\t"));
+}
+
+TEST_F (LiveSurface, FollowingCanBeTurnedOff)
+{
+    sendMap();
+    connection->setFollowSurface (false);
+    EXPECT_EQ (selectedByTouching (87), 0);
+    connection->setFollowSurface (true);
+    EXPECT_EQ (selectedByTouching (87), 87);
+}
+
+TEST_F (LiveSurface, UnpluggedAndPluggedAgainTheSurfaceIsUsedAgain)
+{
+    product().perform ("unplug");
+    settle (tesk::SimulatedProduct::Mode::unplugged);
+    EXPECT_FALSE (connection->isListening());
+    EXPECT_EQ (recorder.statuses[recorder.statuses.size() - 1], "Kelvo Pro X is gone: plug it in again to send to it");
+    EXPECT_EQ (core.sendCurrentMapping().getErrorMessage(), "Kelvo Pro X: device does not exist");
+
+    product().perform ("plug");
+    settle (tesk::SimulatedProduct::Mode::normal);
+    EXPECT_TRUE (connection->isListening());
+    EXPECT_EQ (recorder.statuses[recorder.statuses.size() - 1], "Kelvo Pro X is back");
+
+    sendMap();
+    EXPECT_EQ (selectedByTouching (87), 87);
+}
+
+TEST_F (LiveSurface, TheMonitorRecordsWhatWentToTheSurfaceAndWhatCameBack)
+{
+    sendMap();
+    selectedByTouching (87);
+    connection->takeWaitingMessages();
+
+    auto& history = connection->getHistory();
+    ASSERT_EQ (history.getNumShown(), 263);
+    EXPECT_TRUE (history.format (history.getShown (0)).contains ("\tout\tKelvo Pro X\t9F 00 00\tNote on, channel 16"));
+    EXPECT_TRUE (history.format (history.getShown (261)).contains ("\tout\tKelvo Pro X\t9E 7F 7F\t"));
+    EXPECT_TRUE (history.format (history.getShown (262)).endsWith ("\tin\tKelvo Pro X\t90 5E 7F\tNote on, channel 1, A#(6) (94), velocity 127\tPlay"))
+        << history.format (history.getShown (262));
+}
+}

@@ -1,0 +1,359 @@
+// The MIDI monitor window's table: what its rows say, its filters, Pause, Clear and Save.
+
+#include "tests/editor/EditorTestSupport.h"
+
+#include "editor/MonitorComponent.h"
+#include "core/SurfaceConnection.h"
+#include "core/SurfaceMessages.h"
+#include "platform/MidiPorts.h"
+
+using tesk::test::EditorTest;
+
+namespace
+{
+/** One surface whose input the test plays: what it delivers reaches the connection as a
+    backend's MIDI thread would hand it over. */
+class OneSurfacePorts final : public tesk::MidiPortSystem
+{
+public:
+    juce::StringArray getInputNames() override { return { "Kelvo Pro X" }; }
+    juce::StringArray getOutputNames() override { return { "Kelvo Pro X" }; }
+    std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return nullptr; }
+
+    std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback& newCallback) override
+    {
+        callback = &newCallback;
+        return std::make_unique<Input> (*this);
+    }
+
+    void deliver (const juce::MidiMessage& message)
+    {
+        ASSERT_NE (callback, nullptr) << "the input is not open";
+        callback->handleIncomingMidiMessage (nullptr, message);
+    }
+
+private:
+    struct Input final : tesk::MidiInputPort
+    {
+        explicit Input (OneSurfacePorts& p) : ports (p) {}
+        ~Input() override { ports.callback = nullptr; }
+        void start() override {}
+        void stop() override {}
+        OneSurfacePorts& ports;
+    };
+
+    juce::MidiInputCallback* callback = nullptr;
+};
+
+/** What a control of the current map sends, as the surface would send it. */
+juce::MidiMessage sentByControl (int controlId)
+{
+    const auto map = KelvoProX::getInstance()->getCurrentMap();
+    const auto sent = SurfaceMessages::sentBy (map.getCtMode(), controlId,
+                                               map.getControlById (controlId).getProperty (Tags::value, 0));
+    switch (sent.kind)
+    {
+        case SurfaceMessages::Kind::note:       return juce::MidiMessage::noteOn (sent.channel, sent.number, (juce::uint8) 127);
+        case SurfaceMessages::Kind::controller: return juce::MidiMessage::controllerEvent (sent.channel, sent.number, 1);
+        case SurfaceMessages::Kind::program:    return juce::MidiMessage::programChange (sent.channel, sent.number);
+        case SurfaceMessages::Kind::pitchBend:  return juce::MidiMessage::pitchWheel (sent.channel, 4000);
+        case SurfaceMessages::Kind::none:       break;
+    }
+    return {};
+}
+
+class MonitorTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        connection.update();
+        ASSERT_TRUE (connection.isListening());
+        monitor.setSize (900, 400);
+    }
+
+    template <typename Type>
+    Type& widget (const juce::String& id)
+    {
+        auto* c = dynamic_cast<Type*> (monitor.findChildWithID (id));
+        if (c == nullptr)
+            throw std::runtime_error (("no widget " + id).toStdString());
+        return *c;
+    }
+
+    juce::TableListBox& table() { return widget<juce::TableListBox> ("monitorTable"); }
+    int rows() { return table().getNumRows(); }
+
+    /** Delivers messages and lets the message thread take them and the table catch up. */
+    void deliverAndShow (const std::vector<juce::MidiMessage>& messages)
+    {
+        const auto before = connection.getHistory().getTotalAdded() + (juce::int64) messages.size();
+        for (const auto& message : messages)
+            ports.deliver (message);
+
+        pumpUntil ([&] { return connection.getHistory().getTotalAdded() == before; });
+        pump (120);  // a few refreshes of the table
+    }
+
+    static void pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            pump (5);
+    }
+
+    juce::StringArray column (int columnId)
+    {
+        juce::StringArray texts;
+        for (int row = 0; row < rows(); ++row)
+            texts.add (monitor.getCellText (row, columnId));
+        return texts;
+    }
+
+    void choose (const char* boxId, int itemId)
+    {
+        widget<juce::ComboBox> (boxId).setSelectedId (itemId, juce::sendNotificationSync);
+    }
+
+    OneSurfacePorts ports;
+    SurfaceConnection connection { core(), ports, 1000 };
+    MonitorComponent monitor { connection };
+};
+
+TEST_F (MonitorTest, RowsShowEachMessagesTimeDirectionPortBytesMeaningAndControl)
+{
+    deliverAndShow ({ juce::MidiMessage::noteOn (1, 97, (juce::uint8) 127),
+                      juce::MidiMessage::controllerEvent (10, 119, 5) });
+
+    ASSERT_EQ (rows(), 2);
+
+    const std::pair<MonitorComponent::ColumnId, juce::StringArray> expected[] {
+        { MonitorComponent::directionColumn, { "in", "in" } },
+        { MonitorComponent::portColumn, { "Kelvo Pro X", "Kelvo Pro X" } },
+        { MonitorComponent::bytesColumn, { "90 61 7F", "B9 77 05" } },
+        { MonitorComponent::meaningColumn, { "Note on, channel 1, C#(7) (97), velocity 127",
+                                             "Control change 119, channel 10, value 5" } },
+        { MonitorComponent::controlColumn, { "Down", "" } },
+    };
+
+    for (const auto& [columnId, texts] : expected)
+    {
+        SCOPED_TRACE (table().getHeader().getColumnName (columnId));
+        EXPECT_EQ (column (columnId), texts);
+    }
+
+    // Seconds since the history began, to the millisecond, as the saved line has them (to the
+    // microsecond).
+    const auto& history = connection.getHistory();
+    const auto times = column (MonitorComponent::timeColumn);
+
+    for (int row = 0; row < 2; ++row)
+    {
+        const auto saved = history.format (history.getShown (row)).upToFirstOccurrenceOf ("\t", false, false);
+        EXPECT_TRUE (times[row].matchesWildcard ("*.???", true) && times[row].containsOnly ("0123456789.")) << times[row];
+        EXPECT_NEAR (times[row].getDoubleValue(), saved.getDoubleValue(), 0.0005) << saved;
+    }
+
+    EXPECT_LE (times[0].getDoubleValue(), times[1].getDoubleValue());
+
+    EXPECT_EQ (monitor.getCellText (2, MonitorComponent::bytesColumn), "");
+    EXPECT_EQ (widget<juce::Label> ("statusLabel").getText(), "2 messages shown of 2");
+
+    // The table paints its rows without a display.
+    juce::Image image (juce::Image::ARGB, monitor.getWidth(), monitor.getHeight(), true);
+    juce::Graphics g (image);
+    monitor.paintEntireComponent (g, true);
+}
+
+TEST_F (MonitorTest, EachFilterNarrowsTheRows)
+{
+    // One message from each kind of control of the factory map, and three that no control sends.
+    const juce::uint8 sysex[] { 0x00, 0x20, 0x33, 0x01 };
+    const std::pair<const char*, juce::MidiMessage> delivered[] {
+        { "button", sentByControl (94) },
+        { "knob", sentByControl (95) },
+        { "jog", sentByControl (103) },
+        { "fader", sentByControl (104) },
+        { "master", sentByControl (112) },
+        { "pedal", sentByControl (113) },
+        { "cc", juce::MidiMessage::controllerEvent (10, 119, 5) },
+        { "program", juce::MidiMessage::programChange (16, 3) },
+        { "sysex", juce::MidiMessage::createSysExMessage (sysex, 4) },
+    };
+
+    std::vector<juce::MidiMessage> messages;
+    for (const auto& [name, message] : delivered)
+        messages.push_back (message);
+
+    deliverAndShow (messages);
+    ASSERT_EQ (rows(), 9);
+
+    // The rows left, by the name of the message each shows.
+    const auto rowNames = [&]
+    {
+        juce::StringArray names;
+        for (const auto& bytes : column (MonitorComponent::bytesColumn))
+            for (const auto& [name, message] : delivered)
+                if (SurfaceMessages::hexBytes (message.getRawData(), message.getRawDataSize()) == bytes)
+                    names.add (name);
+        return names;
+    };
+
+    struct Case
+    {
+        const char* boxId;
+        int itemId;
+        juce::StringArray shown;
+    };
+
+    const Case cases[] {
+        { "directionFilter", 2, { "button", "knob", "jog", "fader", "master", "pedal", "cc", "program", "sysex" } },
+        { "directionFilter", 3, {} },
+        { "typeFilter", 2, { "button", "pedal" } },
+        { "typeFilter", 3, { "knob", "jog", "cc" } },
+        { "typeFilter", 4, { "program" } },
+        { "typeFilter", 5, { "fader", "master" } },
+        { "typeFilter", 6, { "sysex" } },
+        { "channelFilter", 2, { "button", "knob", "jog", "fader", "pedal" } },
+        { "channelFilter", 10, { "master" } },
+        { "channelFilter", 11, { "cc" } },
+        { "channelFilter", 17, { "program" } },
+        { "channelFilter", 5, {} },
+        { "kindFilter", 2, { "button" } },
+        { "kindFilter", 3, { "knob" } },
+        { "kindFilter", 4, { "jog" } },
+        { "kindFilter", 5, { "fader" } },
+        { "kindFilter", 6, { "master" } },
+        { "kindFilter", 7, { "pedal" } },
+        { "kindFilter", 8, { "cc", "program", "sysex" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.boxId) + " item " + juce::String (c.itemId));
+        choose (c.boxId, c.itemId);
+        EXPECT_EQ (rowNames(), c.shown);
+
+        choose (c.boxId, 1);
+        EXPECT_EQ (rows(), 9);
+    }
+
+    // Filters combine.
+    choose ("typeFilter", 3);
+    choose ("channelFilter", 2);
+    choose ("kindFilter", 4);
+    EXPECT_EQ (rowNames(), juce::StringArray ({ "jog" }));
+}
+
+TEST_F (MonitorTest, PauseHoldsTheTableStillWhileTheHistoryRecords)
+{
+    // Note n % 128 on channel 2, so that each row's bytes tell which message it shows.
+    const auto notes = [] (int from, int count)
+    {
+        std::vector<juce::MidiMessage> messages;
+        for (int n = from; n < from + count; ++n)
+            messages.push_back (juce::MidiMessage::noteOn (2, n % 128, (juce::uint8) 1));
+        return messages;
+    };
+
+    const auto lastRowIsOnScreen = [this] (int row)
+    {
+        const auto view = table().getViewport()->getBounds();
+        const auto last = table().getRowPosition (row, true);
+        return view.getY() <= last.getY() && last.getBottom() <= view.getBottom();
+    };
+
+    deliverAndShow (notes (0, 100));
+    ASSERT_EQ (rows(), 100);
+    EXPECT_TRUE (lastRowIsOnScreen (99));
+
+    const auto shownBefore = column (MonitorComponent::bytesColumn);
+    const auto scrolledTo = table().getViewport()->getViewPositionY();
+
+    widget<juce::Button> ("pauseButton").triggerClick();
+    pump (20);
+    EXPECT_TRUE (monitor.isPaused());
+
+    // More than the history holds (1000): the lines the table showed are dropped from it.
+    deliverAndShow (notes (100, 1200));
+
+    EXPECT_EQ (connection.getHistory().size(), 1000);
+    EXPECT_EQ (rows(), 100);
+    EXPECT_EQ (column (MonitorComponent::bytesColumn), shownBefore);
+    EXPECT_EQ (table().getViewport()->getViewPositionY(), scrolledTo);
+    EXPECT_EQ (widget<juce::Label> ("statusLabel").getText(), "100 messages shown of 1000 (paused)");
+
+    widget<juce::Button> ("pauseButton").triggerClick();
+    pump (20);
+
+    EXPECT_FALSE (monitor.isPaused());
+    EXPECT_EQ (rows(), 1000);
+    EXPECT_EQ (monitor.getCellText (0, MonitorComponent::bytesColumn), "91 2C 01");    // note 300 % 128
+    EXPECT_EQ (monitor.getCellText (999, MonitorComponent::bytesColumn), "91 13 01");  // note 1299 % 128
+    EXPECT_TRUE (lastRowIsOnScreen (999));
+}
+
+TEST_F (MonitorTest, NewLinesReachTheTableOnlyAtItsNextRefresh)
+{
+    deliverAndShow ({ juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1) });
+    ASSERT_EQ (rows(), 1);
+
+    // Taken from the queue at once, as a burst is: the history grows, the table waits for its frame.
+    for (int n = 0; n < 50; ++n)
+        ports.deliver (juce::MidiMessage::noteOn (1, 2, (juce::uint8) 1));
+    connection.takeWaitingMessages();
+
+    EXPECT_EQ (connection.getHistory().size(), 51);
+    EXPECT_EQ (rows(), 1);
+
+    pumpUntil ([this] { return rows() == 51; });
+    EXPECT_EQ (rows(), 51);
+}
+
+TEST_F (MonitorTest, ClearEmptiesTheTableAndTheHistory)
+{
+    deliverAndShow ({ juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1), juce::MidiMessage::noteOn (1, 2, (juce::uint8) 1) });
+    ASSERT_EQ (rows(), 2);
+
+    widget<juce::Button> ("clearButton").triggerClick();
+    pump (20);
+
+    EXPECT_EQ (rows(), 0);
+    EXPECT_EQ (connection.getHistory().size(), 0);
+    EXPECT_EQ (monitor.getCellText (0, MonitorComponent::meaningColumn), "");
+    EXPECT_EQ (widget<juce::Label> ("statusLabel").getText(), "0 messages shown of 0");
+
+    deliverAndShow ({ juce::MidiMessage::noteOn (1, 3, (juce::uint8) 1) });
+    EXPECT_EQ (rows(), 1);
+}
+
+TEST_F (MonitorTest, SaveWritesTheLinesTheFiltersLetThrough)
+{
+    deliverAndShow ({ sentByControl (94), juce::MidiMessage::controllerEvent (10, 119, 5), sentByControl (104) });
+    choose ("kindFilter", 8);  // no control
+    ASSERT_EQ (rows(), 1);
+
+    const juce::TemporaryFile saved (".txt");
+    ASSERT_TRUE (monitor.saveTo (saved.getFile()).wasOk());
+
+    const auto text = saved.getFile().loadFileAsString();
+    EXPECT_EQ (text, connection.getHistory().formatShown());
+    EXPECT_TRUE (text.contains ("\tin\tKelvo Pro X\tB9 77 05\tControl change 119, channel 10, value 5\t\n")) << text;
+    EXPECT_EQ (juce::StringArray::fromLines (text.trimEnd()).size(), 1);
+}
+
+TEST_F (MonitorTest, AFailedSaveSaysWhereAndWhatToDo)
+{
+    deliverAndShow ({ juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1) });
+
+    const juce::TemporaryFile folder;
+    const auto target = folder.getFile().getChildFile ("missing").getChildFile ("messages.txt");
+    const auto result = monitor.saveTo (target);
+
+    ASSERT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains (target.getFullPathName())) << result.getErrorMessage();
+    EXPECT_TRUE (result.getErrorMessage().contains ("Choose a folder")) << result.getErrorMessage();
+    EXPECT_FALSE (target.exists());
+}
+}
