@@ -439,10 +439,19 @@ MappableButton* ContentComponent::findControl (int controlId)
 {
     MappableButton* found = nullptr;
 
+    // Visible within the panel: the XS picture hides the function area.
+    const auto visibleHere = [this] (juce::Component* c)
+    {
+        for (; c != nullptr && c != this; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+        return c == this;
+    };
+
     forEachSectionChild ([&] (juce::Component& child)
     {
         if (auto* button = dynamic_cast<MappableButton*> (&child); button != nullptr && found == nullptr
-              && button->getControlId() == controlId && button->isShowing())
+              && button->getControlId() == controlId && visibleHere (button))
             found = button;
     });
 

@@ -4,6 +4,7 @@
 
 #include "model/Arrays.h"
 #include "core/Messages.h"
+#include "platform/SimulatedMidiPorts.h"
 
 using tesk::test::EditorTest;
 using tesk::test::PanelWidgets;
@@ -423,5 +424,36 @@ TEST_F (PanelTest, TheSelectionAndTheChangedControlsStandOut)
     const auto edge = snapshot.getPixelAt (knob.getX() + 1, knob.getCentreY());
     EXPECT_TRUE (near (edge, juce::Colour (0xffffc400))) << edge.toDisplayString (true);
     EXPECT_FALSE (near (snapshot.getPixelAt (boundsOf (96).getX() + 1, boundsOf (96).getCentreY()), juce::Colour (0xffffc400)));
+}
+
+TEST_F (PanelTest, TouchingAControlOnTheSurfaceSelectsAndFlashesItUnlessFollowingIsOff)
+{
+    auto* product = tesk::getSimulatedProduct();
+    ASSERT_NE (product, nullptr);
+    product->perform ("plug");  // as after any test that pulled the cable
+    pump (50);
+    panel.getSurfaceConnection().update();
+    ASSERT_TRUE (panel.getSurfaceConnection().isListening());
+
+    const auto touch = [&] (const char* command)
+    {
+        product->perform (command);
+        pump (30);
+        auto* selected = panel.findSelectedControl();
+        return selected != nullptr ? selected->getControlId() : 0;
+    };
+
+    // Play, as the surface holds it at power-on: selected, the choosers as after a click, and lit.
+    EXPECT_EQ (touch ("press 87"), 87);
+    EXPECT_EQ (widgets.messageBox().getText(), juce::String ("94) A#(6)  Play"));
+    EXPECT_TRUE ((bool) widgets.control (87).getProperties()["flash"]);
+    pump (450);
+    EXPECT_FALSE ((bool) widgets.control (87).getProperties()["flash"]);
+
+    // A fader moved, then the same with following off: the selection stays.
+    EXPECT_EQ (touch ("move 106 300"), 106);
+    dynamic_cast<juce::Button&> (widgets.find<juce::Component> ("followToggle")).triggerClick();
+    pump();
+    EXPECT_EQ (touch ("press 87"), 106);
 }
 }

@@ -4,6 +4,7 @@
 
 #include "editor/AboutComponent.h"
 #include "editor/DeviceSelectComponent.h"
+#include "platform/SimulatedMidiPorts.h"
 
 using tesk::test::EditorTest;
 
@@ -68,6 +69,27 @@ TEST_F (EditorTest, DeviceSelectWithoutAcceptablePortsOffersNothingToConnect)
 
     EXPECT_EQ (dialog.getLastSelectedDevice(), "");
     EXPECT_FALSE (dialog.findChildWithID ("connectButton")->isEnabled());
+}
+
+TEST_F (EditorTest, TheConnectListFollowsTheSurfaceUnpluggedAndPluggedIn)
+{
+    auto* product = tesk::getSimulatedProduct();
+    ASSERT_NE (product, nullptr);
+
+    DeviceSelectComponent dialog;
+    auto& box = *dynamic_cast<juce::ComboBox*> (dialog.findChildWithID ("deviceBox"));
+    auto& connect = *dialog.findChildWithID ("connectButton");
+
+    const auto listed = [&] { pump (50); return box.getNumItems() == 0 ? juce::String() : box.getText(); };
+    ASSERT_EQ (listed(), "Kelvo Pro X");
+
+    product->perform ("unplug");
+    EXPECT_EQ (listed(), "");
+    EXPECT_FALSE (connect.isEnabled());
+
+    product->perform ("plug");
+    EXPECT_EQ (listed(), "Kelvo Pro X");
+    EXPECT_TRUE (connect.isEnabled());
 }
 
 TEST_F (EditorTest, AboutPanelShowsNameVersionAndFitsItsTexts)
