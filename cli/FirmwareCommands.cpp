@@ -165,6 +165,13 @@ namespace
             return true;
         }
 
+        std::optional<int> chooseProduct (const juce::Array<int>&, int) override
+        {
+            // A recovery from the command line names its product itself.
+            problem = "a device waits in its firmware loader; recover it with tesk recover --product PID";
+            return std::nullopt;
+        }
+
         void setWindowTitle (const juce::String&) override {}
 
         void waitingForPorts (int pass) override

@@ -42,6 +42,10 @@ public:
 
     /** True for OK. */
     virtual bool askOkCancel (const juce::String& title, const juce::String& text) = 0;
+
+    /** Which product a device waiting in its loader is: one of the ids (the product catalogue's,
+        shown by name), `preselected` chosen at first; nothing when cancelled. */
+    virtual std::optional<int> chooseProduct (const juce::Array<int>& productIds, int preselected) = 0;
 };
 
 /** What an upgrade shows while it runs: typed events, which the wizard turns into its texts and

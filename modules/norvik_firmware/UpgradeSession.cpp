@@ -5,6 +5,8 @@
 #include "norvik_firmware/FirmwareNames.h"
 #include "platform/PreciseSleep.h"
 
+#include <utility>
+
 namespace norvik
 {
 
@@ -165,6 +167,113 @@ void UpgradeSession::toggleTestMode()
 }
 
 //==============================================================================
+juce::StringArray UpgradeSession::findLoaderPorts() const
+{
+    juce::StringArray loaders;
+    for (const auto& name : ports.getInputNames())
+        if (DeviceHelpers::looksLikeUpgradePort (name))
+            loaders.addIfNotAlreadyThere (name);
+    return loaders;
+}
+
+bool UpgradeSession::offerRecovery()
+{
+    const auto loaders = findLoaderPorts();
+    const auto inputs = DeviceHelpers::getDeviceNames (false, ports);
+
+    // Only when nothing else answers: a loader beside a working device is that device's business.
+    if (loaders.isEmpty() || inputs.size() != loaders.size())
+        return false;
+
+    if (questions.askOkCancel ("Firmware Upgrade", "A device is waiting in its firmware loader. Recover it?"))
+        recoverOn (loaders[0]);
+
+    return true;
+}
+
+juce::Result UpgradeSession::recoverOn (const juce::String& loaderPort)
+{
+    const auto cancelled = juce::Result::fail ("The recovery was cancelled.");
+
+    const auto chosen = questions.chooseProduct (Product::allKnownIds(), product.isUnknown() ? initialProductId : productId);
+    if (! chosen.has_value())
+        return cancelled;
+
+    if (! startRecovery (*chosen, loaderPort))
+        return juce::Result::fail ("Could not open the loader's port " + loaderPort.quoted() + ".");
+
+    if (isUploadCancelled() || ! doStep4())
+    {
+        // Nothing was sent: the loader keeps waiting, and may be recovered again.
+        handler->stop();
+        upgradeDeviceName = {};
+        updateProgress (-1);
+        return cancelled;
+    }
+
+    return doStep5();
+}
+
+bool UpgradeSession::startRecovery (int id, const juce::String& loaderPort)
+{
+    if (! Product::isKnownId (id))
+    {
+        questions.showAlert (AlertKind::warning, "Firmware Upgrade", "Unknown product id " + juce::String (id) + ".");
+        return false;
+    }
+
+    // The handler takes the product id when it is made: a handler for another product goes.
+    if (handler != nullptr && handler->get_pid() != id)
+        handler.reset();
+
+    productId = id;
+    product = Product (id);
+    deviceName = {};
+    onlineMode = defaultOnlineMode;
+    setTitleSuffix (product.getName());
+
+    ensureHandler();
+    handler->start (loaderPort);
+
+    if (! handler->isOpen())
+    {
+        handler->stop();
+        questions.showAlert (AlertKind::information, "Midi Device", "Could not open the selected MIDI input device: " + loaderPort);
+        updateProgress (-1);
+        return false;
+    }
+
+    upgradeDeviceName = loaderPort;
+    updateProgress (2);
+    setStepEnabled (0, false);
+    setStepEnabled (1, false);
+    return true;
+}
+
+juce::Result UpgradeSession::tryAgain()
+{
+    if (! canTryAgain() || handler == nullptr || handler->getProgramSize() == 0)
+        return juce::Result::fail ("There is no failed upload to repeat.");
+
+    // A fresh connect: the loader's ports are opened anew, and the same image goes again.
+    upgradeDeviceName = std::exchange (retryPort, {});
+    handler->start (upgradeDeviceName);
+
+    if (! handler->isOpen())
+    {
+        handler->stop();
+        deviceState = "The firmware loader's port " + upgradeDeviceName.quoted() + " is gone. Turn the device off and on; "
+                      "if it comes back in its loader, recover it.";
+        questions.showAlert (AlertKind::warning, "Firmware Upgrade Error", deviceState);
+        upgradeDeviceName = {};
+        view.upgradeStateChanged();
+        return juce::Result::fail (deviceState);
+    }
+
+    updateProgress (3);
+    return doStep5();
+}
+
 bool UpgradeSession::doStep1()
 {
     onlineMode = defaultOnlineMode;
@@ -182,11 +291,22 @@ bool UpgradeSession::doStep1()
         view.waitingForPorts (pass);
     }
 
+    if (offerRecovery())
+        return false;
+
     const auto chosen = questions.choosePort (UpgradeQuestions::PortPurpose::device);
 
     if (! chosen.has_value())
     {
         setTitleSuffix ({});
+        return false;
+    }
+
+    // A loader chosen among other ports: the same offer, for that port.
+    if (! options.testMode && DeviceHelpers::looksLikeUpgradePort (*chosen))
+    {
+        if (questions.askOkCancel ("Firmware Upgrade", "A device is waiting in its firmware loader. Recover it?"))
+            recoverOn (*chosen);
         return false;
     }
 
@@ -305,7 +425,20 @@ bool UpgradeSession::doStep4()
         firmwares = juce::ValueTree ("firmwares");
         lastFetchResult = Product::fetchAvailableFirmwares ((int) product, firmwares);
 
-        loaded = firmwares.getNumChildren() > 0 ? loadFromServer() : loadFromFile();
+        if (firmwares.getNumChildren() > 0)
+        {
+            loaded = loadFromServer();
+        }
+        else
+        {
+            // Say why before the file chooser opens, rather than opening it unexplained.
+            questions.showAlert (AlertKind::information, "Select Version",
+                                 (lastFetchResult.failed()
+                                      ? "The firmware server could not be reached (" + lastFetchResult.getErrorMessage() + ")."
+                                      : "The firmware server offers no firmware for the " + product.getName() + ".")
+                                   + "\nChoose a firmware file instead.");
+            loaded = loadFromFile();
+        }
     }
     else
     {
@@ -404,8 +537,23 @@ juce::Result UpgradeSession::doStep5()
     updateProgress (-1);
     juce::Thread::sleep (options.pauses.afterUploadEndMs);
 
+    // Broken off, the device waits in its loader on the same port: the same image may go again.
+    if (result.failed() && findLoaderPorts().contains (upgradeDeviceName) && handler->getProgramSize() > 0)
+    {
+        retryPort = upgradeDeviceName;
+        deviceState = "The device is still in its firmware loader, with no working firmware. "
+                      "Try again uploads the same firmware once more; do not turn it off meanwhile.";
+    }
+    else
+    {
+        retryPort = {};
+        deviceState = result.wasOk() ? juce::String ("The device restarted with its new firmware.")
+                                     : juce::String ("The device is no longer in its firmware loader.");
+    }
+
     deviceName = {};
     upgradeDeviceName = {};
+    view.upgradeStateChanged();
 
     return result;
 }

@@ -27,6 +27,34 @@ public:
     /** Restarts every device still in its firmware loader, then closes the loader's ports. */
     ~UpgradeSession() override;
 
+    /** The loader ports present now: inputs whose name carries "Norvik firmware upgrade" as a
+        whole word, as a device shows after an upgrade that broke off. */
+    juce::StringArray findLoaderPorts() const;
+
+    /** When only loader ports are present (at start, or when step 1 finds them), offers to
+        recover the device and, if the user agrees, recovers it (recoverOn). True when the
+        offer was made. */
+    bool offerRecovery();
+
+    /** Recovers the device waiting on a loader port: asks which product it is (preselected with
+        the session's product), opens the loader as step 3 does, then runs step 4 (the firmware,
+        with every check of a normal upgrade) and step 5 (the upload). The upload's result. */
+    juce::Result recoverOn (const juce::String& loaderPort);
+
+    /** Opens the loader of a device known to be product `id`, leaving the session where a
+        successful step 3 does; false (after saying why) when it cannot. */
+    bool startRecovery (int id, const juce::String& loaderPort);
+
+    /** After a failed upload the device is still in its loader: the same image can go once
+        more on the same port. */
+    bool canTryAgain() const { return retryPort.isNotEmpty(); }
+
+    /** Uploads the same image again on the same loader port, after a fresh connect. */
+    juce::Result tryAgain();
+
+    /** Where the device stands after the last upload, in words; empty before any. */
+    const juce::String& getDeviceState() const { return deviceState; }
+
     bool doStep1();
     bool doStep2();
     bool doStep3();
@@ -103,6 +131,8 @@ private:
     juce::File firmwareFile;
     juce::ValueTree firmwares;
     std::unique_ptr<MidiInputHandler> handler;
+
+    juce::String retryPort, deviceState;
 
     bool onlineMode;
     const bool defaultOnlineMode;

@@ -118,7 +118,8 @@ SimulatedLoader::Reaction SimulatedLoader::frameComplete()
             return reaction;
         }
 
-        if (faults.silentBlocks.count (block) > 0)
+        // Silent once: the same block sent again (a retry on the same loader) is answered.
+        if (faults.silentBlocks.erase (block) > 0)
             return reaction;
 
         const auto late = faults.lateBlocks.find (block);

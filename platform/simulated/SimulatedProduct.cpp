@@ -59,6 +59,11 @@ SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment()
     juce::StringArray problems;
     config.faults = SimulatedFaults::parse (env ("TESK_SIM_FAULTS"), &problems);
 
+    const auto state = env ("TESK_SIM_STATE");
+    config.startsInLoader = state == "loader";
+    if (state.isNotEmpty() && state != "loader" && state != "normal")
+        problems.add ("TESK_SIM_STATE=" + state);
+
     for (const auto& problem : problems)
         std::fprintf (stderr, "simulated device: ignoring unknown fault \"%s\"\n", problem.toRawUTF8());
 
@@ -81,6 +86,12 @@ SimulatedProduct::SimulatedProduct (Config c, std::function<void()> onPortsChang
 
         if (logStream == nullptr)
             std::fprintf (stderr, "simulated device: cannot write the log %s\n", config.log.getFullPathName().toRawUTF8());
+    }
+
+    if (config.startsInLoader)
+    {
+        std::lock_guard<std::mutex> guard (stateLock);
+        enterMode (Mode::loader);
     }
 
     clockThread = std::thread ([this] { clockThreadLoop(); });
@@ -144,7 +155,7 @@ void SimulatedProduct::unplug()
 void SimulatedProduct::plugIn()
 {
     std::lock_guard<std::mutex> guard (stateLock);
-    enterMode (Mode::normal);
+    enterMode (std::exchange (cutOffInLoader, false) ? Mode::loader : Mode::normal);
 }
 
 int SimulatedProduct::currentGeneration() const
@@ -205,7 +216,7 @@ void SimulatedProduct::receiveFromHost (int portGeneration, const juce::MidiMess
     if (mode == Mode::normal)
     {
         if (surface.receive (message, arrival) == SimulatedSurface::Outcome::upgradeRequested
-            && ! config.faults.noReboot)
+            && ! faults.noReboot)
             restartInto (Mode::loader);
         return;
     }
@@ -215,6 +226,10 @@ void SimulatedProduct::receiveFromHost (int portGeneration, const juce::MidiMess
 
     if (reaction.unplug)
     {
+        // The cable goes once; plugged in again, the product is still in its loader, its
+        // firmware half written.
+        faults.unplugAtBlock = -1;
+        cutOffInLoader = true;
         enterMode (Mode::unplugged);
         return;
     }
@@ -281,7 +296,7 @@ void SimulatedProduct::enterMode (Mode newMode)
     surface.abandonTransfer();
 
     if (newMode == Mode::loader)
-        loader = std::make_unique<SimulatedLoader> (config.upgradeId, config.faults);
+        loader = std::make_unique<SimulatedLoader> (config.upgradeId, faults);
     else if (newMode == Mode::normal)
         loader.reset();
 
@@ -403,7 +418,8 @@ void SimulatedProduct::perform (const juce::String& commandLine)
 
             if ((command == "plug") == unplugged)
             {
-                enterMode (unplugged ? Mode::normal : Mode::unplugged);
+                enterMode (! unplugged ? Mode::unplugged
+                                       : std::exchange (cutOffInLoader, false) ? Mode::loader : Mode::normal);
                 return;
             }
         }

@@ -39,9 +39,10 @@ public:
         juce::File firmwareOut;
         juce::File input;  // a named pipe of commands
         SimulatedFaults faults;
+        bool startsInLoader = false;  // as after an upgrade that broke off
 
         /** Reads TESK_SIM_DEVICE, TESK_SIM_UPGRADE_ID, TESK_SIM_LOG, TESK_SIM_FIRMWARE_OUT,
-            TESK_SIM_INPUT, TESK_SIM_FAULTS. */
+            TESK_SIM_INPUT, TESK_SIM_FAULTS, TESK_SIM_STATE. */
         static Config fromEnvironment();
     };
 
@@ -115,6 +116,8 @@ private:
     void readCommands();
 
     const Config config;
+    SimulatedFaults faults { config.faults };  // less the ones that happen once and have happened
+    bool cutOffInLoader = false;
     const std::function<void()> portsChanged;
     const double startMs;
 

@@ -63,6 +63,13 @@ struct ScriptedQuestions final : public norvik::UpgradeQuestions
         return okCancelAnswer;
     }
 
+    std::optional<int> chooseProduct (const juce::Array<int>& ids, int preselected) override
+    {
+        offeredProducts = ids;
+        preselectedProduct = preselected;
+        return next (products);
+    }
+
     template <typename T>
     static std::optional<T> next (std::deque<std::optional<T>>& queue)
     {
@@ -83,6 +90,9 @@ struct ScriptedQuestions final : public norvik::UpgradeQuestions
     std::deque<std::optional<juce::String>> ports;
     std::deque<std::optional<int>> versions;
     std::deque<std::optional<juce::File>> files;
+    std::deque<std::optional<int>> products;
+    juce::Array<int> offeredProducts;
+    int preselectedProduct = 0;
     bool okCancelAnswer = true;
 
     juce::StringArray portQuestions, okCancelTitles;

@@ -267,6 +267,7 @@ TEST (UpgradeSteps, StepFourCannotBeEnteredWhileItRuns)
         }
         void showAlert (norvik::AlertKind, const juce::String&, const juce::String&) override {}
         bool askOkCancel (const juce::String&, const juce::String&) override { return true; }
+        std::optional<int> chooseProduct (const juce::Array<int>&, int) override { return std::nullopt; }
 
         norvik::UpgradeSession* session = nullptr;
         juce::File file;

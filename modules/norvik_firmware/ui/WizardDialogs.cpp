@@ -73,4 +73,9 @@ bool WizardDialogs::askOkCancel (const juce::String& title, const juce::String& 
     return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, title, text, {}, {}, nullptr, nullptr);
 }
 
+std::optional<int> WizardDialogs::chooseProduct (const juce::Array<int>&, int)
+{
+    return std::nullopt;
+}
+
 } // namespace norvik

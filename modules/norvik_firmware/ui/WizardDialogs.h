@@ -19,6 +19,7 @@ public:
     std::optional<juce::File> chooseFile (const juce::File& startingAt) override;
     void showAlert (AlertKind kind, const juce::String& title, const juce::String& text) override;
     bool askOkCancel (const juce::String& title, const juce::String& text) override;
+    std::optional<int> chooseProduct (const juce::Array<int>& productIds, int preselected) override;
 
 private:
     int runDialog (juce::Component& content, const juce::String& title);
