@@ -133,9 +133,11 @@ inline std::unique_ptr<tesk::SimulatedMidiPorts> makeDevice (const juce::String&
                                                              const juce::String& name = "Kelvo Pro X",
                                                              int upgradeId = 94,
                                                              const juce::File& firmwareOut = {},
-                                                             const juce::File& log = {})
+                                                             const juce::File& log = {},
+                                                             bool startsInLoader = false)
 {
     tesk::SimulatedProduct::Config config;
+    config.startsInLoader = startsInLoader;
     config.deviceName = name;
     config.upgradeId = upgradeId;
     config.firmwareOut = firmwareOut;

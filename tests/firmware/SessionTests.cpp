@@ -110,8 +110,7 @@ TEST (UpgradeSteps, StepOneRefusesWhatItCannotUpgrade)
 
     const Case cases[] {
         { "USB Audio Device", false, false, "This device is not able to be upgraded by this software.", 2000 },
-        { "Norvik FIRMWARE Upgrade 2", false, false,
-          "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.", 2000 },
+        { "Norvik FIRMWARE Upgrade 2", false, false, "", 94 },  // a loader: recovery is offered instead
         { "Norvik FIRMWARE Upgrade 2", true, true, "", 94 },  // test mode carries on with the launch product
         { "Keyra 4S", false, true, "", 112 },
     };
@@ -120,6 +119,7 @@ TEST (UpgradeSteps, StepOneRefusesWhatItCannotUpgrade)
     {
         Flow flow ({}, "Kelvo Pro X", false, c.testMode);
         flow.questions.ports = { juce::String (c.port) };
+        flow.questions.okCancelAnswer = false;
 
         EXPECT_EQ (flow.session->doStep1(), c.done) << c.port;
         EXPECT_EQ (flow.session->getProductId(), c.productId) << c.port;
@@ -230,6 +230,14 @@ TEST (UpgradeSteps, StepFourFallsBackToAFileWhenTheCatalogueHasNothing)
 
         EXPECT_TRUE (flow.session->doStep4()) << server;
         EXPECT_EQ (flow.questions.fileQuestions, 1);
+
+        // Said before the chooser opens: why there is nothing from the server.
+        ASSERT_EQ (flow.questions.alerts.size(), 1u) << server;
+        EXPECT_EQ (flow.questions.alerts[0].title, "Select Version");
+        EXPECT_TRUE (flow.questions.alerts[0].text.startsWith ("The firmware server could not be reached ("
+                                                               + flow.session->getLastFetchResult().getErrorMessage() + ")."))
+            << flow.questions.alerts[0].text;
+        EXPECT_TRUE (flow.questions.alerts[0].text.endsWith ("Choose a firmware file instead."));
         EXPECT_EQ (flow.session->getFirmwares().getNumChildren(), 0);
         EXPECT_TRUE (flow.session->getLastFetchResult().failed());
         EXPECT_EQ (flow.session->getHandler()->getProgramSize(), 1000u);
@@ -335,5 +343,126 @@ TEST (UpgradeSteps, KeysSwitchModesAndTitles)
     flow.questions.ports = { std::nullopt };
     flow.session->doStep1();
     EXPECT_FALSE (flow.session->isOnlineMode());
+}
+
+//==============================================================================
+/** A device that waits in its loader, as after an upgrade that broke off. */
+struct StuckDevice
+{
+    explicit StuckDevice (const juce::String& faults = {})
+        : folder (tesk::test::freshFolder ("recovery")),
+          device (makeDevice (faults, "Kelvo Pro X", 94, folder.getChildFile ("assembled.bin"), folder.getChildFile ("log.txt"), true)),
+          session (std::make_unique<norvik::UpgradeSession> (94, false, questions, view, *device, shortOptions()))
+    {
+    }
+
+    juce::File firmware (const juce::String& name, size_t size = 1800)
+    {
+        image = makeImage (size, 23);
+        return writeFile (folder, name, image);
+    }
+
+    /** How many write-block frames reached the loader: carriers that the log shows it received. */
+    int carriersReceived() const
+    {
+        int count = 0;
+        for (const auto& line : juce::StringArray::fromLines (folder.getChildFile ("log.txt").loadFileAsString()))
+            count += line.contains ("\trx\t") ? 1 : 0;
+        return count;
+    }
+
+    tesk::test::ProcessStateGuard processState;
+    juce::File folder;
+    std::unique_ptr<tesk::SimulatedMidiPorts> device;
+    ScriptedQuestions questions;
+    RecordingView view;
+    std::unique_ptr<norvik::UpgradeSession> session;
+    juce::MemoryBlock image;
+};
+
+TEST (Recovery, ADeviceInItsLoaderIsOfferedAndRecoveredFromStepOne)
+{
+    StuckDevice stuck;
+    ASSERT_EQ (stuck.device->getProduct().getMode(), tesk::SimulatedProduct::Mode::loader);
+    EXPECT_EQ (stuck.session->findLoaderPorts(), juce::StringArray (loaderPort));
+
+    stuck.questions.products = { 94 };
+    stuck.questions.files = { stuck.firmware ("kelvo_pro_x_5.bin") };
+
+    EXPECT_FALSE (stuck.session->doStep1());  // no normal step 1: the recovery ran instead
+    EXPECT_TRUE (stuck.questions.okCancelTitles.contains ("Firmware Upgrade"));
+    EXPECT_TRUE (stuck.questions.offeredProducts.contains (94));
+    EXPECT_EQ (stuck.questions.preselectedProduct, 94);
+    EXPECT_TRUE (stuck.questions.portQuestions.isEmpty());
+
+    EXPECT_EQ (assembledIn (stuck.folder), padded (stuck.image));
+    EXPECT_EQ (stuck.questions.alerts.back().title, "Firmware Upgrade Success");
+    EXPECT_TRUE (stuck.device->getProduct().waitForMode (tesk::SimulatedProduct::Mode::normal, 2000));
+    EXPECT_EQ (stuck.session->getDeviceState(), "The device restarted with its new firmware.");
+}
+
+TEST (Recovery, WhatANormalUpgradeWouldRefuseIsNeverSent)
+{
+    const struct { const char* file; size_t size; const char* alert; } cases[] {
+        { "kelvo_pro_xs_5.bin", 1800, "Not the matching firmware!" },   // another product's file
+        { "kelvo_pro_x_5.bin", 100, "Wrong file or cannot find this file!" },  // too small to be an image
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        StuckDevice stuck;
+        stuck.questions.products = { 94 };
+        stuck.questions.files = { stuck.firmware (c.file, c.size) };
+
+        EXPECT_TRUE (stuck.session->recoverOn (loaderPort).failed());
+        EXPECT_EQ (stuck.questions.alerts.back().text, c.alert);
+        EXPECT_EQ (stuck.carriersReceived(), 0);
+        EXPECT_EQ (stuck.device->getProduct().getMode(), tesk::SimulatedProduct::Mode::loader);
+    }
+
+    // Cancelled at the product question: nothing sent either, and the loader still waits.
+    StuckDevice cancelled;
+    cancelled.questions.products = { std::nullopt };
+    EXPECT_TRUE (cancelled.session->recoverOn (loaderPort).failed());
+    EXPECT_EQ (cancelled.carriersReceived(), 0);
+}
+
+TEST (Recovery, AnUploadCutOffByTheCableIsRecoveredOncePluggedInAgain)
+{
+    Flow flow ("unplug-at-block=5");
+    flow.reachLoader();
+    flow.questions.files = { flow.firmware ("kelvo_pro_x_6.bin", 4000) };
+    ASSERT_TRUE (flow.session->doStep4());
+    EXPECT_TRUE (flow.session->doStep5().failed());
+    EXPECT_EQ (flow.device->getProduct().getMode(), tesk::SimulatedProduct::Mode::unplugged);
+
+    flow.device->getProduct().perform ("plug");
+    ASSERT_EQ (flow.device->getProduct().getMode(), tesk::SimulatedProduct::Mode::loader);
+
+    flow.questions.products = { 94 };
+    flow.questions.files = { flow.session->getFirmwareFile() };
+    const auto result = flow.session->recoverOn (loaderPort);
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (flow.assembled(), padded (flow.image));
+}
+
+TEST (Recovery, TryAgainUploadsTheSameImageOnTheSamePort)
+{
+    Flow flow ("silent-block=3");
+    flow.reachLoader();
+    flow.questions.files = { flow.firmware ("kelvo_pro_x_7.bin", 3000) };
+    ASSERT_TRUE (flow.session->doStep4());
+
+    EXPECT_FALSE (flow.session->canTryAgain());
+    EXPECT_EQ (flow.session->doStep5().getErrorMessage(), norvik::MidiInputHandler::textNoWrite());
+    ASSERT_TRUE (flow.session->canTryAgain());
+    EXPECT_TRUE (flow.session->getDeviceState().startsWith ("The device is still in its firmware loader"));
+
+    const auto result = flow.session->tryAgain();
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (flow.assembled(), padded (flow.image));
+    EXPECT_FALSE (flow.session->canTryAgain());
+    EXPECT_EQ (flow.questions.fileQuestions, 1);  // the same image, not chosen again
 }
 }
