@@ -14,9 +14,10 @@ constexpr const char* loaderPort = "Norvik firmware upgrade";
 struct Flow
 {
     explicit Flow (const juce::String& faults = {}, const juce::String& deviceName = "Kelvo Pro X", bool online = false,
-                   bool testMode = false)
+                   bool testMode = false, bool startsInLoader = false)
         : folder (tesk::test::freshFolder ("session")),
-          device (makeDevice (faults, deviceName, 94, folder.getChildFile ("assembled.bin"))),
+          device (makeDevice (faults, deviceName, 94, folder.getChildFile ("assembled.bin"), folder.getChildFile ("log.txt"),
+                              startsInLoader)),
           session (std::make_unique<norvik::UpgradeSession> (94, online, questions, view, *device, shortOptions (testMode)))
     {
     }
@@ -347,22 +348,11 @@ TEST (UpgradeSteps, KeysSwitchModesAndTitles)
 
 //==============================================================================
 /** A device that waits in its loader, as after an upgrade that broke off. */
-struct StuckDevice
+struct StuckDevice : Flow
 {
-    explicit StuckDevice (const juce::String& faults = {})
-        : folder (tesk::test::freshFolder ("recovery")),
-          device (makeDevice (faults, "Kelvo Pro X", 94, folder.getChildFile ("assembled.bin"), folder.getChildFile ("log.txt"), true)),
-          session (std::make_unique<norvik::UpgradeSession> (94, false, questions, view, *device, shortOptions()))
-    {
-    }
+    StuckDevice() : Flow ({}, "Kelvo Pro X", false, false, true) {}
 
-    juce::File firmware (const juce::String& name, size_t size = 1800)
-    {
-        image = makeImage (size, 23);
-        return writeFile (folder, name, image);
-    }
-
-    /** How many write-block frames reached the loader: carriers that the log shows it received. */
+    /** How many messages reached the device, as its log shows them. */
     int carriersReceived() const
     {
         int count = 0;
@@ -370,14 +360,6 @@ struct StuckDevice
             count += line.contains ("\trx\t") ? 1 : 0;
         return count;
     }
-
-    tesk::test::ProcessStateGuard processState;
-    juce::File folder;
-    std::unique_ptr<tesk::SimulatedMidiPorts> device;
-    ScriptedQuestions questions;
-    RecordingView view;
-    std::unique_ptr<norvik::UpgradeSession> session;
-    juce::MemoryBlock image;
 };
 
 TEST (Recovery, ADeviceInItsLoaderIsOfferedAndRecoveredFromStepOne)
@@ -387,7 +369,7 @@ TEST (Recovery, ADeviceInItsLoaderIsOfferedAndRecoveredFromStepOne)
     EXPECT_EQ (stuck.session->findLoaderPorts(), juce::StringArray (loaderPort));
 
     stuck.questions.products = { 94 };
-    stuck.questions.files = { stuck.firmware ("kelvo_pro_x_5.bin") };
+    stuck.questions.files = { stuck.firmware ("kelvo_pro_x_5.bin", 1800) };
 
     EXPECT_FALSE (stuck.session->doStep1());  // no normal step 1: the recovery ran instead
     EXPECT_TRUE (stuck.questions.okCancelTitles.contains ("Firmware Upgrade"));
@@ -395,7 +377,7 @@ TEST (Recovery, ADeviceInItsLoaderIsOfferedAndRecoveredFromStepOne)
     EXPECT_EQ (stuck.questions.preselectedProduct, 94);
     EXPECT_TRUE (stuck.questions.portQuestions.isEmpty());
 
-    EXPECT_EQ (assembledIn (stuck.folder), padded (stuck.image));
+    EXPECT_EQ (stuck.assembled(), padded (stuck.image));
     EXPECT_EQ (stuck.questions.alerts.back().title, "Firmware Upgrade Success");
     EXPECT_TRUE (stuck.device->getProduct().waitForMode (tesk::SimulatedProduct::Mode::normal, 2000));
     EXPECT_EQ (stuck.session->getDeviceState(), "The device restarted with its new firmware.");
