@@ -1,8 +1,9 @@
 // Firmware commands of the tesk tool: identify a product from its port name, list the
-// catalogue server's firmware for a product, and upgrade a device through the same steps as
-// the editor's wizard, answered from the command line.
+// catalogue server's firmware for a product, upgrade a device through the same steps as the
+// editor's wizard, answered from the command line, and recover a device left in its loader.
 
 #include "cli/Commands.h"
+#include "cli/UpgradeProgress.h"
 
 #include "norvik_core/DeviceHelpers.h"
 #include "norvik_firmware/CatalogueService.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <unistd.h>
 
@@ -73,6 +75,82 @@ namespace
     }
 
     //==============================================================================
+    /** The firmware named on the command line: a file, or a version from the catalogue server. */
+    struct FirmwareSource
+    {
+        juce::File file;        // none when it comes from the catalogue
+        juce::String version;
+        bool latest = false;
+
+        bool fromCatalogue() const { return file == juce::File(); }
+
+        static bool isNamedOnce (const Arguments& arguments)
+        {
+            return (arguments.has ("--file") ? 1 : 0) + (arguments.has ("--latest") ? 1 : 0)
+                 + (arguments.has ("--version") ? 1 : 0) == 1;
+        }
+
+        static FirmwareSource from (const Arguments& arguments)
+        {
+            FirmwareSource source;
+            if (arguments.has ("--file"))
+                source.file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.get ("--file"));
+            source.version = arguments.get ("--version");
+            source.latest = arguments.has ("--latest");
+            return source;
+        }
+    };
+
+    /** What can be told of a firmware file before any device is involved. */
+    juce::Result checkImageFile (const FirmwareSource& source)
+    {
+        if (source.fromCatalogue())
+            return juce::Result::ok();
+
+        const auto& file = source.file;
+        const auto size = file.getSize();
+
+        if (file.existsAsFile() && size >= norvik::minimumImageSize && size <= norvik::maximumImageSize)
+            return juce::Result::ok();
+
+        return juce::Result::fail (norvik::MidiInputHandler::textWrongFile() + " (" + file.getFullPathName() + ": "
+                                   + (file.existsAsFile() ? juce::String (size) + " bytes; an image has "
+                                                                + juce::String (norvik::minimumImageSize) + " to "
+                                                                + juce::String (norvik::maximumImageSize)
+                                                          : juce::String ("no such file")) + ")");
+    }
+
+    juce::Result checkFileFitsProduct (const FirmwareSource& source, const norvik::Product& product)
+    {
+        if (source.fromCatalogue() || norvik::isValidFirmwareName (norvik::firmwareNameOf (source.file), (unsigned int) (int) product))
+            return juce::Result::ok();
+
+        return juce::Result::fail ("Not the matching firmware! (" + source.file.getFileName()
+                                   + " is not a firmware file for the " + product.getName() + ")");
+    }
+
+    constexpr int exitInterrupted = 130;
+
+    /** Runs an upgrade with Ctrl-C turned into a request to stop: the upload then tells the device
+        to restart. Whatever `upgrade` makes is gone before the usual handling comes back, so its
+        session's last word to the device is not cut short. */
+    int runInterruptible (const std::function<int()>& upgrade)
+    {
+        interruptRequested = false;
+        const auto previousHandler = std::signal (SIGINT, onInterrupt);
+        const int status = upgrade();
+        std::signal (SIGINT, previousHandler);
+
+        if (interruptRequested)
+        {
+            std::cerr << "tesk: interrupted" << std::endl;
+            return exitInterrupted;
+        }
+
+        return status;
+    }
+
+    //==============================================================================
     /** Answers the upgrade's questions from the command line and shows its state on the terminal. */
     class TerminalUpgrade final : public norvik::UpgradeQuestions,
                                   public norvik::UpgradeView
@@ -80,13 +158,19 @@ namespace
     public:
         static constexpr int loaderWaitMs = 15000;
 
-        TerminalUpgrade (juce::String port, juce::File file, juce::String version, bool latest)
-            : portName (std::move (port)), firmwareFile (std::move (file)), wantedVersion (std::move (version)),
-              wantLatest (latest), drawsBar (::isatty (STDERR_FILENO) == 1)
+        TerminalUpgrade (juce::String port, FirmwareSource firmware)
+            : portName (std::move (port)), source (std::move (firmware)),
+              progress (::isatty (STDERR_FILENO) == 1, [] (const juce::String& text) { std::cerr << text << std::flush; })
         {
         }
 
         void setSession (norvik::UpgradeSession& s) { session = &s; }
+
+        /** The exit status of a step that failed, saying why when the session has not. */
+        int failed() const
+        {
+            return problem.isNotEmpty() ? failure (problem) : exitFailure;
+        }
 
         std::optional<juce::String> choosePort (PortPurpose purpose) override
         {
@@ -123,15 +207,15 @@ namespace
 
         std::optional<int> chooseVersion (const juce::ValueTree& firmwares) override
         {
-            const int index = wantLatest ? norvik::FirmwareList::indexOfLatest (firmwares)
-                                         : norvik::FirmwareList::indexOfVersion (firmwares, wantedVersion);
+            const int index = source.latest ? norvik::FirmwareList::indexOfLatest (firmwares)
+                                            : norvik::FirmwareList::indexOfVersion (firmwares, source.version);
             if (index < 0)
             {
                 juce::StringArray versions;
                 for (const auto& entry : firmwares)
                     versions.add (entry.getProperty ("version").toString());
 
-                problem = "the firmware server has no version " + wantedVersion.quoted() + " for this product; it has "
+                problem = "the firmware server has no version " + source.version.quoted() + " for this product; it has "
                           + versions.joinIntoString (", ");
                 return std::nullopt;
             }
@@ -142,7 +226,7 @@ namespace
 
         std::optional<juce::File> chooseFile (const juce::File&) override
         {
-            if (firmwareFile == juce::File())
+            if (source.fromCatalogue())
             {
                 // Online mode, and the catalogue had nothing to offer.
                 problem = "the firmware server offered nothing to install: "
@@ -150,12 +234,12 @@ namespace
                           + " (use --file to install a file from disk)";
                 return std::nullopt;
             }
-            return firmwareFile;
+            return source.file;
         }
 
         void showAlert (norvik::AlertKind kind, const juce::String& title, const juce::String& text) override
         {
-            endBar();
+            progress.endLine();
             (kind == norvik::AlertKind::warning ? std::cerr : std::cout) << title << ": " << text << std::endl;
         }
 
@@ -174,6 +258,9 @@ namespace
 
         void setWindowTitle (const juce::String&) override {}
 
+        // The progress line follows the blocks, not the session's overall share of its steps.
+        void upgradeStateChanged() override {}
+
         void waitingForPorts (int pass) override
         {
             printLine ("Waiting for MIDI input ports (" + juce::String (pass) + ")");
@@ -181,66 +268,28 @@ namespace
 
         void uploadPhaseChanged (norvik::UploadPhase phase) override
         {
-            endBar();
-            uploading = true;
-            printLine (norvik::UpgradeHelpers::headingFor (phase));
+            progress.phaseChanged (norvik::UpgradeHelpers::headingFor (phase).trimCharactersAtEnd ("."));
         }
 
-        void blockWritten (int, int) override {}
+        void blockWritten (int done, int total) override
+        {
+            progress.blockWritten (done, total);
+        }
 
         void uploadFinished (const juce::Result&) override
         {
-            endBar();
-            uploading = false;
+            progress.endLine();
         }
-
-        void upgradeStateChanged() override
-        {
-            if (session == nullptr || ! uploading)
-                return;
-
-            const int percent = juce::roundToInt (session->getProgress() * 100.0);
-            if (percent == lastPercent)
-                return;
-
-            lastPercent = percent;
-
-            if (drawsBar)
-            {
-                constexpr int width = 40;
-                const int filled = juce::jlimit (0, width, percent * width / 100);
-                std::cerr << "\r[" << juce::String::repeatedString ("#", filled)
-                          << juce::String::repeatedString (" ", width - filled) << "] " << percent << "%" << std::flush;
-                barShown = true;
-            }
-            else if (percent / 10 != lastTens)
-            {
-                lastTens = percent / 10;
-                printLine (juce::String (percent) + "%");
-            }
-        }
-
-        const juce::String& getProblem() const { return problem; }
 
     private:
-        void endBar()
-        {
-            if (barShown)
-                std::cerr << std::endl;
-            barShown = false;
-        }
-
         const juce::String portName;
-        const juce::File firmwareFile;
-        const juce::String wantedVersion;
-        const bool wantLatest;
-        const bool drawsBar;
+        const FirmwareSource source;
+        UploadProgress progress;
         norvik::UpgradeSession* session = nullptr;
         juce::String problem;
-        int lastPercent = -1, lastTens = -1;
-        bool barShown = false, uploading = false;
     };
 
+    //==============================================================================
     int runUpgrade (const juce::StringArray& args)
     {
         const Arguments arguments (args, { "--port", "--file", "--version" }, { "--latest" });
@@ -253,74 +302,183 @@ namespace
         if (! arguments.has ("--port"))
             return usageError ("upgrade needs --port NAME");
 
-        const int sources = (arguments.has ("--file") ? 1 : 0) + (arguments.has ("--latest") ? 1 : 0)
-                          + (arguments.has ("--version") ? 1 : 0);
-        if (sources != 1)
+        if (! FirmwareSource::isNamedOnce (arguments))
             return usageError ("upgrade needs exactly one of --file FW.bin, --latest, --version V");
 
-        juce::File file;
-        if (arguments.has ("--file"))
+        const auto source = FirmwareSource::from (arguments);
+
+        // Refused here, before the device is asked into its loader.
+        if (const auto checked = checkImageFile (source); checked.failed())
+            return failure (checked.getErrorMessage());
+
+        return runInterruptible ([&]
         {
-            file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.get ("--file"));
-            const auto size = file.getSize();
-
-            // Refused here, before the device is asked into its loader.
-            if (! file.existsAsFile() || size < norvik::minimumImageSize || size > norvik::maximumImageSize)
-                return failure (norvik::MidiInputHandler::textWrongFile() + " (" + file.getFullPathName() + ": "
-                                + (file.existsAsFile() ? juce::String (size) + " bytes; an image has 512 to 63487"
-                                                       : juce::String ("no such file")) + ")");
-        }
-
-        interruptRequested = false;
-        const auto previousHandler = std::signal (SIGINT, onInterrupt);
-
-        TerminalUpgrade terminal (arguments.get ("--port"), file, arguments.get ("--version"), arguments.has ("--latest"));
-        int status = exitFailure;
-
-        {
-            norvik::UpgradeSession session (norvik::Product::Unknown, ! arguments.has ("--file"), terminal, terminal);
+            TerminalUpgrade terminal (arguments.get ("--port"), source);
+            norvik::UpgradeSession session (norvik::Product::Unknown, source.fromCatalogue(), terminal, terminal);
             terminal.setSession (session);
             session.setCancelFlag (&interruptRequested);
 
-            status = [&]
-            {
-                if (! session.doStep1())
-                    return terminal.getProblem().isNotEmpty() ? failure (terminal.getProblem()) : exitFailure;
+            if (! session.doStep1())
+                return terminal.failed();
 
-                printLine ("Device: " + session.getProduct().getName() + " on " + session.getDeviceName().quoted());
+            printLine ("Device: " + session.getProduct().getName() + " on " + session.getDeviceName().quoted());
 
-                if (file != juce::File()
-                    && ! norvik::isValidFirmwareName (norvik::firmwareNameOf (file), (unsigned int) session.getProductId()))
-                    return failure ("Not the matching firmware! (" + file.getFileName() + " is not a firmware file for the "
-                                    + session.getProduct().getName() + ")");
+            if (const auto fits = checkFileFitsProduct (source, session.getProduct()); fits.failed())
+                return failure (fits.getErrorMessage());
 
-                if (! session.doStep2())
-                    return failure ("could not open the MIDI output port " + session.getDeviceName().quoted());
+            if (! session.doStep2())
+                return failure ("could not open the MIDI output port " + session.getDeviceName().quoted());
 
-                if (interruptRequested || ! session.doStep3())
-                    return terminal.getProblem().isNotEmpty() ? failure (terminal.getProblem()) : exitFailure;
+            if (interruptRequested || ! session.doStep3())
+                return terminal.failed();
 
-                printLine ("Loader: " + session.getUpgradeDeviceName().quoted());
+            printLine ("Loader: " + session.getUpgradeDeviceName().quoted());
 
-                if (interruptRequested || ! session.doStep4())
-                    return terminal.getProblem().isNotEmpty() ? failure (terminal.getProblem()) : exitFailure;
+            if (interruptRequested || ! session.doStep4())
+                return terminal.failed();
 
-                if (interruptRequested)
-                    return exitFailure;
+            if (interruptRequested)
+                return exitFailure;
 
-                return session.doStep5().wasOk() ? exitOk : exitFailure;
-            }();
-        }
+            return session.doStep5().wasOk() ? exitOk : exitFailure;
+        });
+    }
 
-        std::signal (SIGINT, previousHandler);
+    //==============================================================================
+    juce::StringArray loaderPorts()
+    {
+        juce::StringArray loaders;
+        for (const auto& name : norvik::DeviceHelpers::getDeviceNames (false))
+            if (norvik::DeviceHelpers::looksLikeUpgradePort (name))
+                loaders.addIfNotAlreadyThere (name);
+        return loaders;
+    }
 
-        if (interruptRequested)
+    /** The loader port to recover on: the one asked for, or the only one there is. */
+    juce::Result chooseLoaderPort (const Arguments& arguments, juce::String& port)
+    {
+        const auto loaders = loaderPorts();
+
+        if (arguments.has ("--port"))
         {
-            std::cerr << "tesk: interrupted" << std::endl;
-            return 130;
+            port = arguments.get ("--port");
+
+            if (! norvik::DeviceHelpers::looksLikeUpgradePort (port))
+                return juce::Result::fail (port.quoted() + " is not a firmware loader's port; a device in its normal mode "
+                                           "is upgraded with tesk upgrade --port " + port.quoted());
+
+            if (! loaders.contains (port))
+                return juce::Result::fail ("there is no firmware loader port named " + port.quoted() + "; loader ports: "
+                                           + (loaders.isEmpty() ? juce::String ("none") : loaders.joinIntoString (", ")));
+            return juce::Result::ok();
         }
 
-        return status;
+        if (loaders.isEmpty())
+            return juce::Result::fail ("no device waits in its firmware loader: there is no \"Norvik firmware upgrade\" port. "
+                                       "Check that the device is connected and turned on; a device in its normal mode "
+                                       "is upgraded with tesk upgrade --port NAME");
+
+        if (loaders.size() > 1)
+        {
+            juce::StringArray quoted;
+            for (const auto& name : loaders)
+                quoted.add (name.quoted());
+
+            return juce::Result::fail ("several devices wait in their firmware loader (" + quoted.joinIntoString (", ")
+                                       + "); choose one with --port NAME");
+        }
+
+        port = loaders[0];
+        return juce::Result::ok();
+    }
+
+    /** The port a recovered product presents once it runs its firmware again; empty when it has not
+        come back within the wait. */
+    juce::String waitForNormalPort (const norvik::Product& product, int waitMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitMs;
+
+        for (;;)
+        {
+            for (const auto& name : norvik::DeviceHelpers::getDeviceNames (false))
+                if (! norvik::DeviceHelpers::looksLikeUpgradePort (name) && (int) norvik::Product::fromDeviceName (name) == (int) product)
+                    return name;
+
+            if (interruptRequested || juce::Time::getMillisecondCounter() >= deadline)
+                return {};
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        }
+    }
+
+    int runRecover (const juce::StringArray& args)
+    {
+        const Arguments arguments (args, { "--product", "--port", "--file", "--version" }, { "--latest" });
+        if (! arguments.ok())
+            return usageError (arguments.getError());
+
+        if (! arguments.positionals().isEmpty())
+            return usageError ("unexpected argument " + arguments.positionals()[0].quoted());
+
+        if (! arguments.has ("--product"))
+            return usageError ("recover needs --product PID, the product id of the device in its loader");
+
+        const auto idText = arguments.get ("--product").trim();
+        const norvik::Product product (idText.getIntValue());
+
+        if (idText.isEmpty() || ! idText.containsOnly ("0123456789") || ! norvik::Product::isKnownId ((int) product)
+            || product.isUnknown())
+        {
+            juce::StringArray ids;
+            for (const auto id : norvik::Product::allKnownIds())
+                if (id != norvik::Product::Unknown)
+                    ids.add (juce::String (id));
+
+            return usageError ("unknown product id " + idText.quoted() + "; known ids: " + ids.joinIntoString (", "));
+        }
+
+        if (! FirmwareSource::isNamedOnce (arguments))
+            return usageError ("recover needs exactly one of --file FW.bin, --latest, --version V");
+
+        const auto source = FirmwareSource::from (arguments);
+
+        // Everything that can be refused is refused before a session exists: a session resets
+        // every loader when it ends, and a refusal must leave the device as it was.
+        for (const auto& checked : { checkImageFile (source), checkFileFitsProduct (source, product) })
+            if (checked.failed())
+                return failure (checked.getErrorMessage());
+
+        juce::String loaderPort;
+        if (const auto chosen = chooseLoaderPort (arguments, loaderPort); chosen.failed())
+            return failure (chosen.getErrorMessage());
+
+        return runInterruptible ([&]
+        {
+            TerminalUpgrade terminal ({}, source);
+            norvik::UpgradeSession session ((int) product, source.fromCatalogue(), terminal, terminal);
+            terminal.setSession (session);
+            session.setCancelFlag (&interruptRequested);
+
+            printLine ("Device: " + product.getName() + " in its firmware loader on " + loaderPort.quoted());
+
+            if (! session.startRecovery ((int) product, loaderPort))
+                return terminal.failed();
+
+            if (interruptRequested || ! session.doStep4())
+                return terminal.failed();
+
+            if (interruptRequested || session.doStep5().failed())
+                return exitFailure;
+
+            // The loader confirmed; its normal port coming back tells the user it is usable again.
+            constexpr int restartWaitMs = 10000;
+            if (const auto normalPort = waitForNormalPort (product, restartWaitMs); normalPort.isNotEmpty())
+                printLine ("Device: " + product.getName() + " back on " + normalPort.quoted());
+            else
+                printLine ("The " + product.getName() + " has not shown its normal port yet; if it does not, turn it off and on.");
+
+            return exitOk;
+        });
     }
 
     const CommandRegistration identifyCommand ({
@@ -350,8 +508,24 @@ namespace
         "  --version V      install this version from the catalogue server\n\n"
         "Identifies the product from the port name, asks the device into its firmware loader,\n"
         "waits for the loader's \"Norvik firmware upgrade\" port, and uploads the image.\n"
+        "Progress goes to stderr: one line redrawn in place on a terminal, otherwise a line per\n"
+        "phase and per tenth of the blocks.\n"
         "Ctrl-C during the upload tells the device to restart before the tool exits.\n"
         "Exits 0 only when the device confirmed the upgrade.",
         runUpgrade });
+
+    const CommandRegistration recoverCommand ({
+        "recover",
+        "tesk recover --product PID (--file FW.bin | --latest | --version V) [--port NAME]",
+        "Install firmware on a device that waits in its firmware loader",
+        "  --product PID    the product id of the device: 94 for the KelvoPro X, 130 for the XS\n"
+        "  --file FW.bin    install this firmware file (its name must fit the product)\n"
+        "  --latest         install the highest version the catalogue server offers\n"
+        "  --version V      install this version from the catalogue server\n"
+        "  --port NAME      the loader's port, when more than one \"Norvik firmware upgrade\" port is present\n\n"
+        "For a device that shows only its loader's port, as after an upgrade that broke off. The\n"
+        "file is checked before anything is sent. Progress and Ctrl-C as with tesk upgrade.\n"
+        "Exits 0 only when the device confirmed the new firmware.",
+        runRecover });
 }
 }

@@ -30,3 +30,8 @@ set_tests_properties(firmware_tool_upgrade PROPERTIES TIMEOUT 300 LABELS e2e)
 tesk_add_gtest(firmware_wizard_tests
     SOURCES ${firmware_test_dir}/WizardTests.cpp
     LIBS tesk::firmware_ui tesk_test_process_state)
+
+# The tesk tool recovering the simulated device from its firmware loader, and its refusals.
+add_test(NAME firmware_tool_recover
+         COMMAND ${Python3_EXECUTABLE} ${firmware_test_dir}/tool_recover_e2e.py $<TARGET_FILE:tesk>)
+set_tests_properties(firmware_tool_recover PROPERTIES TIMEOUT 300 LABELS e2e)

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The tesk tool upgrading the simulated KelvoPro X from a local file: success, a silent
-loader, a file for another product, and Ctrl-C during the upload."""
+loader, a file for another product, Ctrl-C during the upload, and its progress on stderr,
+as lines and, on a terminal, as one line redrawn in place."""
 
 import os
+import pty
 import random
 import shutil
 import signal
@@ -10,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import tty
 
 CONNECT = [0x55] * 10 + [0x1D, 0x03, 0x00, 0x49, 0x7F, 0x00, 0x3A]
 RESET = [0x55] * 10 + [0x1D, 0x03, 0x00, 0x49, 0x02, 0x00, 0xBD]
@@ -35,7 +38,7 @@ def main():
     failures = []
     checks = 0
 
-    def run_case(name, image_name, size, faults="", interrupt=False):
+    def run_case(name, image_name, size, faults="", interrupt=False, terminal=False):
         folder = os.path.join(work, name)
         os.makedirs(folder)
         image = bytes(random.Random(size).randrange(256) for _ in range(size))
@@ -43,8 +46,13 @@ def main():
             f.write(image)
         env = dict(os.environ, TESK_MIDI="simulated", TESK_SIM_LOG=os.path.join(folder, "device.log"),
                    TESK_SIM_FIRMWARE_OUT=os.path.join(folder, "assembled.bin"), TESK_SIM_FAULTS=faults)
+        if terminal:
+            # Raw, so that what the tool writes arrives unchanged (no newline turned into \r\n).
+            master, slave = pty.openpty()
+            tty.setraw(slave)
         process = subprocess.Popen([tesk, "upgrade", "--port", "Kelvo Pro X", "--file", image_name], cwd=folder,
-                                   env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                   env=env, stdout=subprocess.PIPE, stderr=slave if terminal else subprocess.PIPE,
+                                   text=True)
         if interrupt:
             # Interrupt once a few blocks are on their way.
             deadline = time.time() + 30
@@ -54,7 +62,22 @@ def main():
                     break
                 time.sleep(0.05)
             process.send_signal(signal.SIGINT)
-        out, err = process.communicate(timeout=120)
+        if terminal:
+            os.close(slave)
+            captured = b""
+            while True:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:  # the tool is gone and the terminal with it
+                    break
+                if not chunk:
+                    break
+                captured += chunk
+            os.close(master)
+            out, _ = process.communicate(timeout=120)
+            err = captured.decode()
+        else:
+            out, err = process.communicate(timeout=120)
         assembled = b""
         if os.path.exists(env["TESK_SIM_FIRMWARE_OUT"]):
             with open(env["TESK_SIM_FIRMWARE_OUT"], "rb") as f:
@@ -77,6 +100,26 @@ def main():
     check(rx_loader[:17] == carriers(CONNECT) and rx_loader[-17:] == carriers(RESET)
           and len(rx_loader) == 17 + 17 + 3 * 530 + 17, "success: loader received %d messages" % len(rx_loader))
     check(tx_codes == ["9F 7F 7F", "9F 00 7F", "9F 01 7F", "9F 01 7F", "9F 01 7F", "9F 02 7F"], "success: answers %r" % tx_codes)
+
+    # Progress, not on a terminal: whole lines on stderr, a line per phase and per tenth of the blocks.
+    progress = [line for line in err.splitlines() if line.split("  ")[0] in ("Connecting", "Erasing", "Installing", "Resetting")]
+    check("\r" not in err and "\x1b" not in err, "progress lines: control characters in %r" % err)
+    check([line.split("  ")[:3] for line in progress]
+          == [["Connecting"], ["Erasing"], ["Installing"], ["Installing", "1/3 blocks", "33%"],
+              ["Installing", "2/3 blocks", "66%"], ["Installing", "3/3 blocks", "100%"], ["Resetting"]],
+          "progress lines: %r" % progress)
+    check("Installing" not in out, "progress lines: progress on stdout %r" % out)
+
+    # Progress on a terminal: one line, redrawn in place and cleared to its end, with the time taken
+    # and left once blocks are counted.
+    code, out, err, image, assembled, log = run_case("terminal", "kelvo_pro_x_v1.bin", 4000, terminal=True)
+    block_lines = [line for line in err.split("\n") if "blocks" in line]
+    check(code == 0 and assembled == image + bytes(-len(image) % 512), "terminal: exit %d, %r" % (code, err))
+    check(len(block_lines) == 1 and block_lines[0].count("\r") >= 9
+          and "\rInstalling  8/8 blocks  100%  0:0" in block_lines[0] and "elapsed  0:00 left\x1b[K" in block_lines[0],
+          "terminal: the progress is not one redrawn line: %r" % err)
+    check(all(piece.endswith("\x1b[K") for piece in block_lines[0].split("\r")[1:]),
+          "terminal: a redraw does not clear to the end of the line: %r" % block_lines)
 
     # A loader that never answers the connect frame: the failure text, and the device is reset.
     code, out, err, image, assembled, log = run_case("silent", "kelvo_pro_x_v1.bin", 600, "silent-connect")
