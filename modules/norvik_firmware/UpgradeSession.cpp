@@ -195,7 +195,12 @@ juce::Result UpgradeSession::recoverOn (const juce::String& loaderPort)
 {
     const auto cancelled = juce::Result::fail ("The recovery was cancelled.");
 
-    const auto chosen = questions.chooseProduct (Product::allKnownIds(), product.isUnknown() ? initialProductId : productId);
+    juce::Array<int> products;
+    for (const int id : Product::allKnownIds())
+        if (! Product (id).isUnknown())
+            products.add (id);
+
+    const auto chosen = questions.chooseProduct (products, product.isUnknown() ? initialProductId : productId);
     if (! chosen.has_value())
         return cancelled;
 
@@ -216,7 +221,7 @@ juce::Result UpgradeSession::recoverOn (const juce::String& loaderPort)
 
 bool UpgradeSession::startRecovery (int id, const juce::String& loaderPort)
 {
-    if (! Product::isKnownId (id))
+    if (! Product::isKnownId (id) || Product (id).isUnknown())
     {
         questions.showAlert (AlertKind::warning, "Firmware Upgrade", "Unknown product id " + juce::String (id) + ".");
         return false;

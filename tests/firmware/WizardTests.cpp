@@ -6,6 +6,8 @@
 #include "norvik_firmware/ui/DeviceSelectComponent.h"
 #include "norvik_firmware/ui/FirmwareSelectComponent.h"
 #include "norvik_firmware/ui/FirmwareUpgradeComponent.h"
+#include "norvik_firmware/ui/ProductSelectComponent.h"
+#include "norvik_core/Product.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/ProcessStateGuard.h"
 
@@ -15,11 +17,23 @@ using namespace firmware_test;
 
 constexpr const char* loaderPort = "Norvik firmware upgrade";
 
+/** The simulated KelvoPro X as TESK_SIM_STATE=loader starts it: waiting in its loader, as after
+    an upgrade that broke off. */
+std::unique_ptr<tesk::SimulatedMidiPorts> makeDeviceInLoader (const juce::String& faults, const juce::File& firmwareOut)
+{
+    tesk::SimulatedProduct::Config config;
+    config.firmwareOut = firmwareOut;
+    config.faults = tesk::SimulatedFaults::parse (faults);
+    config.startsInLoader = true;
+    return std::make_unique<tesk::SimulatedMidiPorts> (config);
+}
+
 struct Wizard
 {
-    explicit Wizard (const juce::String& faults = {}, bool online = false)
+    explicit Wizard (const juce::String& faults = {}, bool online = false, bool startsInLoader = false)
         : folder (tesk::test::freshFolder ("wizard")),
-          device (makeDevice (faults, "Kelvo Pro X", 94, folder.getChildFile ("assembled.bin"))),
+          device (startsInLoader ? makeDeviceInLoader (faults, folder.getChildFile ("assembled.bin"))
+                                 : makeDevice (faults, "Kelvo Pro X", 94, folder.getChildFile ("assembled.bin"))),
           wizard (std::make_unique<norvik::FirmwareUpgradeComponent> (94, online, questions, *device, shortOptions()))
     {
     }
@@ -50,6 +64,13 @@ struct Wizard
     {
         image = makeImage (size, 5);
         return writeFile (folder, name, image);
+    }
+
+    juce::String deviceState() const
+    {
+        auto* label = dynamic_cast<juce::Label*> (wizard->findChildWithID ("deviceState"));
+        EXPECT_NE (label, nullptr);
+        return label != nullptr ? label->getText() : juce::String();
     }
 
     juce::StringArray labelTexts() const
@@ -116,6 +137,18 @@ TEST (Wizard, FreshWizardTextsAndLayout)
         for (int i = 1; i < rows.size(); ++i)
             EXPECT_EQ (rows[i].getY(), rows[i - 1].getBottom() + 6);
         EXPECT_EQ (rows[0], juce::Rectangle<int> (93, 130, 407, 50));
+
+        // Try again and the device's state take space no other widget uses, below the last row.
+        const auto tryAgain = w.button ("tryAgain").getBounds();
+        const auto* state = w.wizard->findChildWithID ("deviceState");
+        ASSERT_NE (state, nullptr);
+        EXPECT_FALSE (w.button ("tryAgain").isVisible());
+        EXPECT_EQ (w.deviceState(), "");
+        EXPECT_FALSE (tryAgain.intersects (w.button ("updateDeviceName").getBounds()));
+        EXPECT_TRUE (w.wizard->getLocalBounds().contains (tryAgain));
+        EXPECT_GE (state->getY(), rows.getLast().getBottom());
+        EXPECT_GE (state->getY(), w.button ("updateDeviceName").getBottom());
+        EXPECT_EQ (state->getBottom(), w.wizard->getHeight());
     }
 }
 
@@ -199,9 +232,6 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         FailureCase { "UnknownDevice", "", { "USB Audio Device" }, "", 1, "Firmware Upgrade",
                       "This device is not able to be upgraded by this software.", { true, false, false, false, false } },
-        FailureCase { "AlreadyInUpgradeMode", "", { "Norvik FIRMWARE Upgrade 2" }, "", 1, "Firmware Upgrade",
-                      "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the "
-                      "device and try again.", { true, false, false, false, false } },
         FailureCase { "WrongPortInStepThree", "", { "Kelvo Pro X", "Kelvo Pro X" }, "", 3, "Step 3",
                       "Please select the unit \"Norvik firmware upgrade\"", { true, true, true, false, false } },
         FailureCase { "DeviceNeverRestarts", "no-reboot", { "Kelvo Pro X", loaderPort }, "", 3, "Midi Device",
@@ -243,6 +273,114 @@ TEST (Wizard, UploadButtonsAreLockedWhileTheUploadRuns)
     EXPECT_EQ (seenDuringUpload, (Steps { false, false, false, false, false }));
     EXPECT_GT (progressSeen, 0.8);
     EXPECT_LE (progressSeen, 1.0);
+}
+
+TEST (WizardRecovery, ConnectRecoversADeviceWaitingInItsLoader)
+{
+    Wizard w ({}, false, true);
+    w.questions.products = { 94 };
+    w.questions.files = { w.firmware ("kelvo_pro_x_v7.bin", 1700) };
+
+    w.click (1);
+
+    // The loader is the only port: the offer comes before any port chooser.
+    EXPECT_EQ (w.questions.okCancelTitles, juce::StringArray { "Firmware Upgrade" });
+    EXPECT_TRUE (w.questions.portQuestions.isEmpty());
+    // Every product of the catalogue, but not "Unknown", which no device is.
+    EXPECT_EQ (w.questions.offeredProducts.size(), norvik::Product::allKnownIds().size() - 1);
+    EXPECT_TRUE (w.questions.offeredProducts.contains (94));
+    EXPECT_FALSE (w.questions.offeredProducts.contains ((int) norvik::Product::Unknown));
+    EXPECT_EQ (w.questions.preselectedProduct, 94);
+    EXPECT_EQ (w.questions.fileQuestions, 1);
+
+    ASSERT_EQ (w.questions.alerts.size(), 1u);
+    EXPECT_EQ (w.questions.alerts[0].title, "Firmware Upgrade Success");
+    EXPECT_EQ (assembledIn (w.folder), padded (w.image));
+
+    EXPECT_TRUE (w.device->getProduct().waitForMode (tesk::SimulatedProduct::Mode::normal, 2000));
+    EXPECT_EQ (w.device->getInputNames(), juce::StringArray { "Kelvo Pro X" });
+
+    EXPECT_EQ (w.wizard->getTitle(), "Firmware Upgrade: KelvoPro X");
+    EXPECT_EQ (w.enabled(), (Steps { true, false, false, false, false }));
+    EXPECT_FALSE (w.button ("tryAgain").isVisible());
+    EXPECT_EQ (w.deviceState(), "The device restarted with its new firmware.");
+}
+
+struct DeclinedRecovery
+{
+    const char* name;
+    bool startsInLoader;
+    std::vector<juce::String> ports;   // answers of the port chooser
+    bool okCancelAnswer;
+    std::vector<std::optional<int>> products;
+    int fileQuestions;
+};
+
+TEST (WizardRecovery, ARecoveryTurnedDownLeavesTheDeviceAndTheWizardAsTheyWere)
+{
+    const DeclinedRecovery cases[] {
+        // Picked in the port chooser: the same offer as for a loader found alone.
+        { "AlreadyInUpgradeMode", false, { "Norvik FIRMWARE Upgrade 2" }, false, {}, 0 },
+        { "OfferCancelled", true, {}, false, {}, 0 },
+        { "ProductChooserCancelled", true, {}, true, { std::nullopt }, 0 },
+        { "FileChooserCancelled", true, {}, true, { 94 }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Wizard w ({}, false, c.startsInLoader);
+        for (const auto& port : c.ports)
+            w.questions.ports.push_back (port);
+        w.questions.okCancelAnswer = c.okCancelAnswer;
+        for (const auto& product : c.products)
+            w.questions.products.push_back (product);
+
+        w.click (1);
+
+        EXPECT_EQ (w.questions.okCancelTitles, juce::StringArray { "Firmware Upgrade" });
+        EXPECT_EQ (w.questions.portQuestions.size(), c.startsInLoader ? 0 : 1);
+        EXPECT_EQ (w.questions.offeredProducts.isEmpty(), c.products.empty());
+        EXPECT_EQ (w.questions.fileQuestions, c.fileQuestions);
+        EXPECT_TRUE (w.questions.alerts.empty());
+
+        EXPECT_EQ (w.enabled(), (Steps { true, false, false, false, false }));
+        EXPECT_FALSE (w.button ("tryAgain").isVisible());
+        EXPECT_EQ (w.deviceState(), "");
+        EXPECT_EQ (w.device->getProduct().getMode(),
+                   c.startsInLoader ? tesk::SimulatedProduct::Mode::loader : tesk::SimulatedProduct::Mode::normal);
+        EXPECT_EQ (assembledIn (w.folder).getSize(), 0u);
+    }
+}
+
+TEST (WizardRecovery, TryAgainRepeatsAFailedUploadOnTheSameLoader)
+{
+    Wizard w ("silent-block=3");
+    w.questions.ports = { juce::String ("Kelvo Pro X"), juce::String (loaderPort) };
+    w.questions.files = { w.firmware ("kelvo_pro_x_v7.bin", 2100) };  // five blocks
+
+    for (int step = 1; step <= 5; ++step)
+        w.click (step);
+
+    ASSERT_EQ (w.questions.alerts.size(), 1u);
+    EXPECT_EQ (w.questions.alerts[0].title, "Firmware Upgrade Error");
+    EXPECT_EQ (w.questions.alerts[0].text, "Could not write new firmware");
+    EXPECT_TRUE (w.button ("tryAgain").isVisible());
+    EXPECT_TRUE (w.button ("tryAgain").isEnabled());
+    EXPECT_TRUE (w.deviceState().contains ("still in its firmware loader"));
+    EXPECT_EQ (w.device->getProduct().getMode(), tesk::SimulatedProduct::Mode::loader);
+
+    w.button ("tryAgain").triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+    ASSERT_EQ (w.questions.alerts.size(), 2u);
+    EXPECT_EQ (w.questions.alerts[1].title, "Firmware Upgrade Success");
+    EXPECT_EQ (assembledIn (w.folder), padded (w.image));
+    EXPECT_EQ (w.questions.portQuestions.size(), 2);  // the same port again, not asked anew
+    EXPECT_EQ (w.questions.fileQuestions, 1);
+    EXPECT_FALSE (w.button ("tryAgain").isVisible());
+    EXPECT_EQ (w.deviceState(), "The device restarted with its new firmware.");
+    EXPECT_TRUE (w.device->getProduct().waitForMode (tesk::SimulatedProduct::Mode::normal, 2000));
 }
 
 TEST (Wizard, TestAndManualModeKeysAndAbout)
@@ -343,6 +481,50 @@ TEST (WizardChoosers, DeviceChooserListsInputPortsAndLaysOutItsButtons)
         EXPECT_EQ (empty.getLastSelectedDevice(), "");
         EXPECT_TRUE (empty.getSelectedProduct().isUnknown());
     }
+}
+
+TEST (WizardChoosers, ProductChooserListsNamesAndStartsAtThePreselectedProduct)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Array<int> ids;
+        int preselected;
+        juce::StringArray names;
+        int selected;
+    };
+
+    const Case cases[] {
+        { "Preselected", { 79, 94, 112 }, 94, { "KelvoPro", "KelvoPro X", "Keyra 4S" }, 94 },
+        { "NotListed", { 112, 79 }, 94, { "Keyra 4S", "KelvoPro" }, 112 },
+        { "UnknownIsNoAnswer", { 94, norvik::Product::Unknown }, norvik::Product::Unknown, { "KelvoPro X" }, 94 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        norvik::ProductSelectComponent chooser (c.ids, c.preselected);
+        auto* box = dynamic_cast<juce::ComboBox*> (chooser.findChildWithID ("product"));
+        ASSERT_NE (box, nullptr);
+
+        juce::StringArray listed;
+        for (int i = 0; i < box->getNumItems(); ++i)
+            listed.add (box->getItemText (i));
+        EXPECT_EQ (listed, c.names);
+        EXPECT_EQ (chooser.getSelectedProductId(), c.selected);
+        EXPECT_EQ (box->getText(), norvik::Product::getName (c.selected));
+
+        box->setSelectedItemIndex (0);
+        EXPECT_EQ (chooser.getSelectedProductId(), c.ids[0]);
+    }
+
+    // Laid out as the port chooser is.
+    norvik::ProductSelectComponent chooser (norvik::Product::allKnownIds(), 94);
+    EXPECT_EQ (chooser.getBounds(), juce::Rectangle<int> (0, 0, 300, 200));
+    EXPECT_EQ (chooser.findChildWithID ("product")->getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
+    EXPECT_EQ (chooser.findChildWithID ("cancel")->getBounds(), juce::Rectangle<int> (190, 160, 100, 30));
+    EXPECT_EQ (chooser.findChildWithID ("ok")->getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+    EXPECT_EQ (chooser.getSelectedProductId(), 94);
 }
 
 TEST (WizardChoosers, VersionChooserShowsEachEntryAndItsAddress)

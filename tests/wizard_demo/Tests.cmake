@@ -16,3 +16,13 @@ add_test(NAME firmware_wizard_online_xvfb
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/wizard_online_e2e.py --demo $<TARGET_FILE:wizard_demo>)
 set_tests_properties(firmware_wizard_online_xvfb PROPERTIES TIMEOUT 300 LABELS e2e SKIP_RETURN_CODE 77
                      ENVIRONMENT "TESK_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts")
+
+# A device waiting in its firmware loader, recovered from the wizard as it opens; then the same
+# with the first upload broken off at a silent block and sent again with Try again.
+add_test(NAME firmware_wizard_recovery_xvfb
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/wizard_recovery_e2e.py --demo $<TARGET_FILE:wizard_demo>)
+add_test(NAME firmware_wizard_try_again_xvfb
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/wizard_recovery_e2e.py --demo $<TARGET_FILE:wizard_demo>
+                 --silent-block 1)
+set_tests_properties(firmware_wizard_recovery_xvfb firmware_wizard_try_again_xvfb PROPERTIES TIMEOUT 300 LABELS e2e
+                     ENVIRONMENT "TESK_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts")

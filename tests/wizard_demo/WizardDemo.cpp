@@ -1,6 +1,7 @@
 // A developer's program that opens the firmware upgrade wizard directly, without the editor:
 //   wizard_demo [--product ID] [--manual] [--no-hub-warning]
-// With TESK_MIDI=simulated it talks to the simulated KelvoPro X.
+// With TESK_MIDI=simulated it talks to the simulated KelvoPro X; with TESK_SIM_STATE=loader as
+// well, that device waits in its firmware loader and the wizard offers to recover it as it opens.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,6 +3,8 @@
 #include "norvik_firmware/FirmwareNames.h"
 #include "norvik_firmware/ui/WizardDialogs.h"
 
+#include <utility>
+
 namespace norvik
 {
 namespace
@@ -85,6 +87,18 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int productId, bool onlineMo
     updateDeviceNameButton.addListener (this);
     addAndMakeVisible (updateDeviceNameButton);
 
+    tryAgainButton.setTooltip ("Uploads the same firmware once more to the device waiting in its firmware loader.");
+    tryAgainButton.setComponentID ("tryAgain");
+    tryAgainButton.addListener (this);
+    addChildComponent (tryAgainButton);
+
+    styleLabel (deviceStateLabel, {}, juce::Justification::centredLeft);
+    deviceStateLabel.setComponentID ("deviceState");
+    deviceStateLabel.setFont (juce::Font (12.0f));
+    deviceStateLabel.setBorderSize ({});
+    deviceStateLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (deviceStateLabel);
+
     setWantsKeyboardFocus (true);
     updateButtonEnablement();
     setSize (defaultWidth, defaultHeight);
@@ -128,6 +142,10 @@ void FirmwareUpgradeComponent::resized()
     }
 
     updateDeviceNameButton.setBounds (x0 + 192, y - 20, 90, 20);
+
+    // Below the last row's text, in space no other widget uses.
+    tryAgainButton.setBounds (updateDeviceNameButton.getBounds().translated (96, 0));
+    deviceStateLabel.setBounds (x0, y, w - 2 * x0, getHeight() - y);
 }
 
 void FirmwareUpgradeComponent::parentHierarchyChanged()
@@ -137,6 +155,22 @@ void FirmwareUpgradeComponent::parentHierarchyChanged()
     // it closes, a moment later: for its first seconds the wizard takes it back.
     if (isShowing())
         focusKeeper.keepFor (3000);
+
+    // A device left in its loader is offered for recovery as soon as the wizard is up, once;
+    // later than this call, so that the offer's alert opens over the shown window.
+    if (isShowing() && ! std::exchange (recoveryOffered, true))
+    {
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<FirmwareUpgradeComponent> (this)]
+        {
+            if (safe == nullptr || ! safe->session->offerRecovery())
+                return;
+
+            // The last alert closed while the upload's pauses held the message thread: what it
+            // covered is drawn again.
+            if (safe != nullptr)
+                safe->repaint();
+        });
+    }
 }
 
 void FirmwareUpgradeComponent::FocusKeeper::keepFor (int milliseconds)
@@ -186,6 +220,12 @@ void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
     if (button == &updateDeviceNameButton)
         return updateDeviceName();
 
+    if (button == &tryAgainButton)
+    {
+        session->tryAgain();
+        return;
+    }
+
     switch (stepButtons.indexOf (static_cast<juce::TextButton*> (button)))
     {
         case 0: doStep1(); break;
@@ -217,6 +257,17 @@ void FirmwareUpgradeComponent::upgradeStateChanged()
         stepButtons[i]->setEnabled (session->isStepEnabled (i));
 
     progressBar.repaint();
+    showRecoveryState();
+}
+
+void FirmwareUpgradeComponent::showRecoveryState()
+{
+    // Only while nothing else runs: once Connect has started another upgrade, the failed
+    // upload's port is no longer the one to go back to.
+    const bool resting = session->getCurrentStep() < 0;
+    tryAgainButton.setVisible (session->canTryAgain() && resting);
+    tryAgainButton.setEnabled (session->isStepEnabled (0));
+    deviceStateLabel.setText (session->getDeviceState(), juce::dontSendNotification);
 }
 
 void FirmwareUpgradeComponent::setHeading (const juce::String& heading)
@@ -232,11 +283,16 @@ void FirmwareUpgradeComponent::waitingForPorts (int pass)
 void FirmwareUpgradeComponent::uploadPhaseChanged (UploadPhase phase)
 {
     setHeading (UpgradeHelpers::headingFor (phase));
+
+    // A recovery's upload follows the file chooser at once and holds the message thread: the
+    // whole window is drawn again, so that nothing of the closed chooser stays on it.
+    repaint();
 }
 
 void FirmwareUpgradeComponent::uploadFinished (const juce::Result&)
 {
     setHeading (UpgradeHelpers::restingHeading);
+    showRecoveryState();
 }
 
 void FirmwareUpgradeComponent::setWindowTitle (const juce::String& newTitle)

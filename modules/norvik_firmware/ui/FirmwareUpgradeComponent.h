@@ -68,6 +68,9 @@ private:
     void uploadFinished (const juce::Result&) override;
     void updateDeviceName();
 
+    /** The Try again button and the device's state, as the session has them now. */
+    void showRecoveryState();
+
     /** Takes the keyboard focus back for the wizard while it is new. */
     struct FocusKeeper final : private juce::Timer
     {
@@ -87,8 +90,9 @@ private:
 
     juce::OwnedArray<juce::Label> headerLabels, rowLabels, descriptionLabels;
     juce::OwnedArray<juce::TextButton> stepButtons;
-    juce::TextButton updateDeviceNameButton { "Update Device Name" };
-    juce::Label noteLabel, noteTextLabel, headingLabel;
+    juce::TextButton updateDeviceNameButton { "Update Device Name" }, tryAgainButton { "Try again" };
+    juce::Label noteLabel, noteTextLabel, headingLabel, deviceStateLabel;
+    bool recoveryOffered = false;
 
     double progress = 0.0;
     juce::ProgressBar progressBar { progress };

@@ -2,6 +2,7 @@
 
 #include "norvik_firmware/ui/DeviceSelectComponent.h"
 #include "norvik_firmware/ui/FirmwareSelectComponent.h"
+#include "norvik_firmware/ui/ProductSelectComponent.h"
 
 namespace norvik
 {
@@ -73,9 +74,14 @@ bool WizardDialogs::askOkCancel (const juce::String& title, const juce::String& 
     return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, title, text, {}, {}, nullptr, nullptr);
 }
 
-std::optional<int> WizardDialogs::chooseProduct (const juce::Array<int>&, int)
+std::optional<int> WizardDialogs::chooseProduct (const juce::Array<int>& productIds, int preselected)
 {
-    return std::nullopt;
+    ProductSelectComponent chooser (productIds, preselected);
+
+    if (runDialog (chooser, "Which Product Is It?") != 1 || chooser.getSelectedProductId() == 0)
+        return std::nullopt;
+
+    return chooser.getSelectedProductId();
 }
 
 } // namespace norvik
