@@ -18,15 +18,34 @@ DeviceSelectComponent::DeviceSelectComponent (tesk::MidiPortSystem& p) : ports (
     deviceBox.setComponentID ("device");
     addAndMakeVisible (deviceBox);
 
-    for (auto* button : { &okButton, &cancelButton })
+    addButtons (*this, *this, okButton, cancelButton);
+}
+
+void DeviceSelectComponent::addButtons (juce::Component& chooser, juce::Button::Listener& listener, juce::Button& ok,
+                                        juce::Button& cancel)
+{
+    for (auto* button : { &ok, &cancel })
     {
-        button->addListener (this);
-        addAndMakeVisible (button);
+        button->addListener (&listener);
+        chooser.addAndMakeVisible (button);
     }
 
-    okButton.setComponentID ("ok");
-    cancelButton.setComponentID ("cancel");
-    setSize (300, 200);
+    ok.setComponentID ("ok");
+    cancel.setComponentID ("cancel");
+    chooser.setSize (300, 200);
+}
+
+void DeviceSelectComponent::endDialog (juce::Component& chooser, juce::Button* clicked, juce::Button& ok, juce::Button& cancel)
+{
+    auto* dialog = chooser.findParentComponentOfClass<juce::DialogWindow>();
+
+    if (dialog == nullptr)
+        return;
+
+    if (clicked == &cancel)
+        dialog->closeButtonPressed();
+    else if (clicked == &ok)
+        dialog->exitModalState (1);
 }
 
 DeviceSelectComponent::~DeviceSelectComponent()

@@ -29,8 +29,14 @@ public:
     Product getSelectedProduct() const { return Product::fromDeviceName (lastSelectedDevice); }
 
     /** Where the chooser and its buttons go in a component of this size; shared with the
-        firmware version chooser. */
+        firmware version and product choosers. */
     static void layOut (juce::Rectangle<int> bounds, juce::ComboBox& box, juce::Button& ok, juce::Button& cancel);
+
+    /** The choosers' OK and Cancel buttons, shown and listened to, and their common size. */
+    static void addButtons (juce::Component& chooser, juce::Button::Listener& listener, juce::Button& ok, juce::Button& cancel);
+
+    /** What OK (1) and Cancel (0) do in a chooser: end its dialog. */
+    static void endDialog (juce::Component& chooser, juce::Button* clicked, juce::Button& ok, juce::Button& cancel);
 
 private:
     /** The list follows ports that come and go while the dialog is open. */

@@ -19,15 +19,7 @@ FirmwareSelectComponent::FirmwareSelectComponent (const juce::ValueTree& list)
     versionBox.setComponentID ("version");
     addAndMakeVisible (versionBox);
 
-    for (auto* button : { &okButton, &cancelButton })
-    {
-        button->addListener (this);
-        addAndMakeVisible (button);
-    }
-
-    okButton.setComponentID ("ok");
-    cancelButton.setComponentID ("cancel");
-    setSize (300, 200);
+    DeviceSelectComponent::addButtons (*this, *this, okButton, cancelButton);
 }
 
 void FirmwareSelectComponent::resized()
@@ -37,12 +29,7 @@ void FirmwareSelectComponent::resized()
 
 void FirmwareSelectComponent::buttonClicked (juce::Button* button)
 {
-    auto* dialog = findParentComponentOfClass<juce::DialogWindow>();
-
-    if (button == &cancelButton && dialog != nullptr)
-        dialog->closeButtonPressed();
-    else if (button == &okButton && dialog != nullptr)
-        dialog->exitModalState (1);
+    DeviceSelectComponent::endDialog (*this, button, okButton, cancelButton);
 }
 
 juce::URL FirmwareSelectComponent::getDownloadUrl() const

@@ -24,15 +24,7 @@ ProductSelectComponent::ProductSelectComponent (const juce::Array<int>& productI
     productBox.setComponentID ("product");
     addAndMakeVisible (productBox);
 
-    for (auto* button : { &okButton, &cancelButton })
-    {
-        button->addListener (this);
-        addAndMakeVisible (button);
-    }
-
-    okButton.setComponentID ("ok");
-    cancelButton.setComponentID ("cancel");
-    setSize (300, 200);
+    DeviceSelectComponent::addButtons (*this, *this, okButton, cancelButton);
 }
 
 void ProductSelectComponent::resized()
@@ -42,12 +34,7 @@ void ProductSelectComponent::resized()
 
 void ProductSelectComponent::buttonClicked (juce::Button* button)
 {
-    auto* dialog = findParentComponentOfClass<juce::DialogWindow>();
-
-    if (button == &cancelButton && dialog != nullptr)
-        dialog->closeButtonPressed();
-    else if (button == &okButton && dialog != nullptr)
-        dialog->exitModalState (1);
+    DeviceSelectComponent::endDialog (*this, button, okButton, cancelButton);
 }
 
 } // namespace norvik
