@@ -283,6 +283,7 @@ bool UpgradeSession::doStep1()
 {
     onlineMode = defaultOnlineMode;
     deviceName = {};
+    retryPort = {};  // a new upgrade: the failed one is no longer the one to repeat
     updateProgress (-1);
 
     for (int pass = 1; pass <= noInputPasses; ++pass)
