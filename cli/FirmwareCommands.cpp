@@ -50,7 +50,7 @@ namespace
     //==============================================================================
     int runFirmwareList (const juce::StringArray& args)
     {
-        const Arguments arguments (args, {});
+        const Arguments arguments (args, {}, { "--json" });
         if (! arguments.ok())
             return usageError (arguments.getError());
 
@@ -64,12 +64,31 @@ namespace
         if (result.failed())
             return failure (result.getErrorMessage());
 
+        const bool json = arguments.has ("--json");
+        juce::Array<juce::var> entries;
+
         for (int i = 0; i < firmwares.getNumChildren(); ++i)
         {
             const auto entry = firmwares.getChild (i);
-            printLine (entry.getProperty ("version").toString() + "\t" + norvik::FirmwareList::itemText (entry)
-                       + "\t" + norvik::FirmwareList::downloadAddress (firmwares, i));
+            const auto version = entry.getProperty ("version").toString();
+            const auto name = norvik::FirmwareList::itemText (entry);
+            const auto url = norvik::FirmwareList::downloadAddress (firmwares, i);
+
+            if (! json)
+            {
+                printLine (version + "\t" + name + "\t" + url);
+                continue;
+            }
+
+            auto* object = new juce::DynamicObject();
+            object->setProperty ("version", version);
+            object->setProperty ("name", name);
+            object->setProperty ("url", url);
+            entries.add (juce::var (object));
         }
+
+        if (json)
+            printLine (juce::JSON::toString (entries));
 
         return exitOk;
     }
@@ -491,9 +510,11 @@ namespace
 
     const CommandRegistration firmwareListCommand ({
         "firmware list",
-        "tesk firmware list PID",
+        "tesk firmware list PID [--json]",
         "List the firmware the catalogue server offers for a product id",
-        "Prints one line per firmware: version, name and download address.\n"
+        "Prints one line per firmware: version, name and download address, tab-separated.\n"
+        "--json prints a JSON array instead, in the same order, of objects with the fields\n"
+        "\"version\", \"name\" and \"url\".\n"
         "The server is TESK_FIRMWARE_SERVER (a base address ending in /) when set, otherwise\n"
         "the one the tool was built with. Only https:// servers are contacted.",
         runFirmwareList });

@@ -1,6 +1,7 @@
-// Map commands of the tesk tool: list ports, show a map file, print or send the wire sequence,
-// and write a factory map as a file. They work through the same core as the editor.
+// Map commands of the tesk tool: list ports, show a map file or compare two maps, print or send
+// the wire sequence, and write a factory map as a file. They work through the same core as the editor.
 #include <iostream>
+#include <map>
 #include <set>
 
 #include "model/Arrays.h"
@@ -126,9 +127,127 @@ namespace
         return exitOk;
     }
 
+    /** One control of a map as show prints it. */
+    struct ControlRow
+    {
+        int id = 0;
+        juce::String kind, type, channel;
+        int value = 0;
+        juce::String name;
+
+        /** What the surface is sent for the control; the name follows from it and the mode. */
+        bool sameSettingAs (const ControlRow& other) const
+        {
+            return kind == other.kind && type == other.type && channel.getIntValue() == other.channel.getIntValue()
+                && value == other.value;
+        }
+
+        juce::String text() const
+        {
+            return juce::String (id).paddedRight (' ', 5) + kind.paddedRight (' ', 14) + type.paddedRight (' ', 7)
+                 + channel.paddedRight (' ', 6) + juce::String (value).paddedRight (' ', 7) + name;
+        }
+
+        static juce::String header()
+        {
+            return juce::String ("id").paddedRight (' ', 5) + juce::String ("kind").paddedRight (' ', 14)
+                 + juce::String ("type").paddedRight (' ', 7) + juce::String ("chan").paddedRight (' ', 6)
+                 + juce::String ("value").paddedRight (' ', 7) + "name";
+        }
+    };
+
+    /** A map copied out of the core, so that the core may load another one. */
+    struct MapRows
+    {
+        int mode = 0;
+        juce::String slug;
+        std::vector<ControlRow> controls;   // in the map's order
+        juce::StringArray repeatedIds;
+
+        juce::String modeText() const { return slug + " (" + CtMode::nameForType (mode) + ")"; }
+
+        std::map<int, ControlRow> byId() const
+        {
+            std::map<int, ControlRow> sorted;
+            for (const auto& row : controls)
+                sorted.emplace (row.id, row);
+            return sorted;
+        }
+
+        void warnAboutRepeats() const
+        {
+            if (! repeatedIds.isEmpty())
+                std::cerr << "tesk: the file repeats control ids " << repeatedIds.joinIntoString (", ")
+                          << "; only the first control with each id is used" << std::endl;
+        }
+    };
+
+    MapRows readMap (const CtMap& map)
+    {
+        MapRows rows;
+        rows.mode = map.getCtMode();
+        rows.slug = map.getState().getProperty (Tags::mode).toString();
+
+        // A repeated id counts once, as its first occurrence: that is the one the editor, the
+        // working table and the transfer use.
+        std::set<int> seen;
+
+        for (const auto& control : map.getState().getChildWithName (Tags::controls))
+        {
+            ControlRow row;
+            row.id = Defa::getCid (control);
+
+            if (! seen.insert (row.id).second)
+            {
+                rows.repeatedIds.addIfNotAlreadyThere (juce::String (row.id));
+                continue;
+            }
+
+            row.kind = control.getProperty (Tags::kind).toString();
+            row.type = control.getProperty (Tags::type).toString();
+            row.channel = control.getProperty (Tags::chan).toString();
+            row.value = control.getProperty (Tags::value, 0);
+
+            const int kind = CtKind (row.kind);
+            const int code = Defa::getMstyForSel (CtType (row.type).getType());
+            const int item = Defa::selForval2 (rows.mode, kind, row.value);
+            row.name = item >= 0 ? Defa::getName3 (rows.mode, kind, item, code).trim() : juce::String();
+
+            rows.controls.push_back (row);
+        }
+
+        return rows;
+    }
+
+    juce::String mapAsJson (const MapRows& rows)
+    {
+        auto* mode = new juce::DynamicObject();
+        mode->setProperty ("slug", rows.slug);
+        mode->setProperty ("name", CtMode::nameForType (rows.mode));
+
+        juce::Array<juce::var> controls;
+        for (const auto& [id, row] : rows.byId())
+        {
+            auto* control = new juce::DynamicObject();
+            control->setProperty ("id", id);
+            control->setProperty ("kind", row.kind);
+            control->setProperty ("type", row.type);
+            control->setProperty ("channel", row.channel.getIntValue());
+            control->setProperty ("value", row.value);
+            control->setProperty ("name", row.name);
+            controls.add (juce::var (control));
+        }
+
+        auto* root = new juce::DynamicObject();
+        root->setProperty ("format", 1);
+        root->setProperty ("mode", juce::var (mode));
+        root->setProperty ("controls", controls);
+        return juce::JSON::toString (juce::var (root));
+    }
+
     int runShow (const juce::StringArray& args)
     {
-        const Arguments arguments (args, {});
+        const Arguments arguments (args, {}, { "--json" });
         if (! arguments.ok())
             return usageError (arguments.getError());
         if (arguments.positionals().size() != 1)
@@ -138,47 +257,145 @@ namespace
         if (const auto problem = chooseMap (*session.core, arguments); problem.isNotEmpty())
             return failure (problem);
 
-        const auto map = session.core->getCurrentMap();
-        const int mode = map.getCtMode();
-        printLine ("mode: " + map.getState().getProperty (Tags::mode).toString() + " (" + CtMode::nameForType (mode) + ")");
-        printLine (juce::String ("id").paddedRight (' ', 5) + juce::String ("kind").paddedRight (' ', 14)
-                   + juce::String ("type").paddedRight (' ', 7) + juce::String ("chan").paddedRight (' ', 6)
-                   + juce::String ("value").paddedRight (' ', 7) + "name");
+        const auto rows = readMap (session.core->getCurrentMap());
 
-        // A repeated id shows once, as its first occurrence: that is the one the editor, the
-        // working table and the transfer use.
-        std::set<int> shown;
-        juce::StringArray repeated;
-
-        for (const auto& control : map.getState().getChildWithName (Tags::controls))
+        if (arguments.has ("--json"))
         {
-            const int id = Defa::getCid (control);
+            printLine (mapAsJson (rows));
+        }
+        else
+        {
+            printLine ("mode: " + rows.modeText());
+            printLine (ControlRow::header());
+            for (const auto& row : rows.controls)
+                printLine (row.text());
+        }
 
-            if (! shown.insert (id).second)
+        rows.warnAboutRepeats();
+        return exitOk;
+    }
+
+    //==============================================================================
+    /** One side of a diff: a map file, or a mode's factory map. */
+    struct MapSource
+    {
+        juce::String file, modeSlug;
+    };
+
+    /** Reads diff's two sides in the order given; the shared option reader keeps one value per
+        option, and diff takes --mode twice. Returns an empty string or the problem. */
+    juce::String parseDiffSources (const juce::StringArray& args, std::vector<MapSource>& sources)
+    {
+        bool optionsEnded = false;
+
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& arg = args[i];
+
+            if (! optionsEnded && arg == "--")
             {
-                repeated.addIfNotAlreadyThere (juce::String (id));
+                optionsEnded = true;
                 continue;
             }
 
-            const int kind = CtKind (control.getProperty (Tags::kind).toString());
-            const int value = control.getProperty (Tags::value, 0);
-            const auto type = control.getProperty (Tags::type).toString();
-            const int code = Defa::getMstyForSel (CtType (type).getType());
-            const int item = Defa::selForval2 (mode, kind, value);
-            const auto name = item >= 0 ? Defa::getName3 (mode, kind, item, code) : juce::String();
+            if (! optionsEnded && (arg == "--mode" || arg.startsWith ("--mode=")))
+            {
+                if (arg == "--mode" && i + 1 >= args.size())
+                    return "--mode needs a value";
 
-            printLine (juce::String (id).paddedRight (' ', 5)
-                       + control.getProperty (Tags::kind).toString().paddedRight (' ', 14)
-                       + type.paddedRight (' ', 7)
-                       + control.getProperty (Tags::chan).toString().paddedRight (' ', 6)
-                       + juce::String (value).paddedRight (' ', 7) + name.trim());
+                sources.push_back ({ {}, arg == "--mode" ? args[++i] : arg.fromFirstOccurrenceOf ("=", false, false) });
+            }
+            else if (! optionsEnded && arg.startsWith ("-") && arg != "-")
+            {
+                return "unknown option " + arg.upToFirstOccurrenceOf ("=", false, false).quoted();
+            }
+            else
+            {
+                sources.push_back ({ arg, {} });
+            }
         }
 
-        if (! repeated.isEmpty())
-            std::cerr << "tesk: the file repeats control ids " << repeated.joinIntoString (", ")
-                      << "; only the first control with each id is used" << std::endl;
+        return sources.size() == 2 ? juce::String() : juce::String ("diff needs two maps, each a FILE or --mode SLUG");
+    }
 
-        return exitOk;
+    /** Makes a diff side current in the core and copies it out; an empty string or the problem. */
+    juce::String loadDiffSource (KelvoProX& core, const MapSource& source, MapRows& rows)
+    {
+        if (source.file.isNotEmpty())
+        {
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (source.file);
+            if (! file.existsAsFile())
+                return "no such file: " + file.getFullPathName();
+
+            if (const auto result = core.openFile (file); result.failed())
+                return file.getFullPathName() + ": " + result.getErrorMessage();
+        }
+        else
+        {
+            const int mode = mappedModeForSlug (source.modeSlug);
+            if (mode < 0)
+                return unknownMode (source.modeSlug);
+
+            // The other side may have been a file of this mode, loaded in place of its factory map.
+            core.setControlMode (mode);
+            core.resetCurrentMap();
+        }
+
+        rows = readMap (core.getCurrentMap());
+        return {};
+    }
+
+    int runDiff (const juce::StringArray& args)
+    {
+        std::vector<MapSource> sources;
+        if (const auto problem = parseDiffSources (args, sources); problem.isNotEmpty())
+            return usageError (problem);
+
+        CoreSession session;
+        MapRows sides[2];
+
+        for (int i = 0; i < 2; ++i)
+        {
+            if (const auto problem = loadDiffSource (*session.core, sources[(size_t) i], sides[i]); problem.isNotEmpty())
+            {
+                // Not 1: that status says the maps differ.
+                std::cerr << "tesk: " << problem << std::endl;
+                return exitUsage;
+            }
+
+            sides[i].warnAboutRepeats();
+        }
+
+        const bool modesDiffer = sides[0].slug != sides[1].slug;
+        if (modesDiffer)
+            printLine ("modes differ: " + sides[0].modeText() + " and " + sides[1].modeText());
+
+        const auto a = sides[0].byId(), b = sides[1].byId();
+        std::set<int> ids;
+        for (const auto* side : { &a, &b })
+            for (const auto& entry : *side)
+                ids.insert (entry.first);
+
+        bool controlsDiffer = false;
+
+        for (const auto id : ids)
+        {
+            const auto inA = a.find (id), inB = b.find (id);
+
+            if (inA != a.end() && inB != b.end() && inA->second.sameSettingAs (inB->second))
+                continue;
+
+            if (! controlsDiffer)
+                printLine ("  " + ControlRow::header());
+            controlsDiffer = true;
+
+            if (inA != a.end())
+                printLine ("- " + inA->second.text());
+            if (inB != b.end())
+                printLine ("+ " + inB->second.text());
+        }
+
+        return modesDiffer || controlsDiffer ? exitFailure : exitOk;
     }
 
     int runWire (const juce::StringArray& args)
@@ -252,9 +469,32 @@ namespace
         "ports", "tesk ports", "List the MIDI input and output ports.", {}, runPorts });
 
     const CommandRegistration showCommand ({
-        "show", "tesk show FILE", "Show the map in a .tesk file as a table.",
-        "Columns: control id, kind, message type, MIDI channel, value, and the name of the value in the map's mode.",
+        "show", "tesk show FILE [--json]", "Show the map in a .tesk file as a table.",
+        "Columns: control id, kind, message type, MIDI channel, value, and the name of the value in the map's mode.\n"
+        "A control id the file repeats shows once, as its first occurrence.\n\n"
+        "--json prints the map as one JSON object instead:\n"
+        "  format     1; it changes only when the fields below change meaning\n"
+        "  mode       {\"slug\": the mode's SLUG, \"name\": its name}\n"
+        "  controls   an array in ascending id, each id once, of objects with\n"
+        "    id         the control id, 1 to 114\n"
+        "    kind       as the table prints it: button, knob, jog-wheel, fader, master-fader\n"
+        "    type       the message type as the file stores it: note, cc (control change), pitch (pitch bend)\n"
+        "    channel    the MIDI channel, 1 to 16\n"
+        "    value      the value as the file stores it (the table's value column)\n"
+        "    name       the name of the value in the map's mode, as the table prints it",
         runShow });
+
+    const CommandRegistration diffCommand ({
+        "diff", "tesk diff (FILE | --mode SLUG) (FILE | --mode SLUG)",
+        "Show the controls in which two maps differ.",
+        "Each map is a .tesk FILE or, with --mode, a mode's factory map; --mode may be given for both.\n"
+        "Prints the table header of tesk show, then for each differing control, in ascending id,\n"
+        "its row in the first map marked \"-\" and its row in the second marked \"+\". Kind, type,\n"
+        "channel and value are compared. Maps of different modes are compared too, under a first\n"
+        "line \"modes differ: ...\".\n"
+        "Exits 0 when the maps are equal, 1 when they differ (in any control or in mode), and 2 for\n"
+        "a usage error or a map that cannot be read.\n" + modeHelp,
+        runDiff });
 
     const CommandRegistration wireCommand ({
         "wire", "tesk wire (FILE | --mode SLUG) [--model x|xs]",

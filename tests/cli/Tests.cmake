@@ -2,6 +2,11 @@ add_test(NAME cli_map_commands
          COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_tesk_maps.py --tesk $<TARGET_FILE:tesk>)
 set_tests_properties(cli_map_commands PROPERTIES TIMEOUT 120 LABELS e2e)
 
+# show --json and diff, checked against the .tesk files they read.
+add_test(NAME cli_map_json_diff
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_tesk_json.py --tesk $<TARGET_FILE:tesk>)
+set_tests_properties(cli_map_json_diff PROPERTIES TIMEOUT 120 LABELS e2e)
+
 # The tool's progress display, built from its source file alone.
 tesk_add_gtest(cli_tests
     SOURCES

@@ -5,6 +5,7 @@ the simulated device."""
 
 import argparse
 import hashlib
+import json
 import os
 import random
 import shutil
@@ -110,6 +111,15 @@ def main():
         if listing.returncode != 0 or "KelvoPro X v5.10" not in listing.stdout or "KelvoPro X v5.2" not in listing.stdout:
             failures.append("firmware list: exit %d, output %r %r" % (listing.returncode, listing.stdout, listing.stderr))
 
+        # The JSON form holds the same entries as the text lines, in their order.
+        as_json = server.run_trusting([args.tesk, "firmware", "list", "94", "--json"], tool_env, timeout=60)
+        try:
+            entries_json = [[e["version"], e["name"], e["url"]] for e in json.loads(as_json.stdout)]
+        except (ValueError, KeyError, TypeError):
+            entries_json = None
+        if as_json.returncode != 0 or entries_json != [line.split("\t") for line in listing.stdout.splitlines()]:
+            failures.append("firmware list --json: exit %d, output %r %r" % (as_json.returncode, as_json.stdout, as_json.stderr))
+
         missing = server.run_trusting([args.tesk, "firmware", "list", "50"], tool_env, timeout=60)
         if missing.returncode == 0 or "No firmware matches in the server" not in missing.stderr:
             failures.append("firmware list of an absent product: exit %d, %r" % (missing.returncode, missing.stderr))
@@ -138,7 +148,7 @@ def main():
 
     for failure in failures:
         print("FAILED: " + failure)
-    print("%d passed, %d failed" % (9 - len(failures), len(failures)))
+    print("%d passed, %d failed" % (10 - len(failures), len(failures)))
     return 1 if failures else 0
 
 
