@@ -1,5 +1,6 @@
 // A map file loaded as the editor's Load File loads it, then everything that reads a loaded map:
 // the transfer sequence for both models, the value names `tesk show` prints, the working table.
+#include "tests/fuzz/FuzzCore.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include "model/Arrays.h"
@@ -12,30 +13,6 @@
 
 namespace
 {
-    /** One core for the whole run, whose settings stay in a folder of its own and are never written. */
-    struct Core
-    {
-        Core()
-        {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("tesk-fuzz-" + juce::String ((int) ::getpid()));
-            folder.createDirectory();
-            ::setenv ("TESK_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
-
-            instance = KelvoProX::getInstance();
-            instance->setSavesSettingsOnExit (false);
-        }
-
-        ~Core()
-        {
-            KelvoProX::deleteInstance();
-            folder.deleteRecursively();
-        }
-
-        juce::File folder;
-        KelvoProX* instance = nullptr;
-    };
-
     void expect (bool condition)
     {
         if (! condition)
@@ -45,7 +22,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static Core core;
+    static fuzz::Core core;
     auto& kelvo = *core.instance;
 
     if (kelvo.openMapData (data, size).failed())

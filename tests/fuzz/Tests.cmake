@@ -26,3 +26,4 @@ tesk_add_fuzz_target(upload_input SOURCES ${fuzz_dir}/FuzzUploadInput.cpp LIBS t
 tesk_add_fuzz_target(port_name SOURCES ${fuzz_dir}/FuzzPortName.cpp LIBS tesk::firmware)
 tesk_add_fuzz_target(simulated_surface SOURCES ${fuzz_dir}/FuzzSimulatedSurface.cpp LIBS tesk::platform)
 tesk_add_fuzz_target(simulated_loader SOURCES ${fuzz_dir}/FuzzSimulatedLoader.cpp LIBS tesk::firmware)
+tesk_add_fuzz_target(surface_traffic SOURCES ${fuzz_dir}/FuzzSurfaceTraffic.cpp LIBS tesk::core)

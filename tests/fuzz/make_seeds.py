@@ -111,6 +111,15 @@ def loader():
     write("simulated_loader", "unplugged", bytes([0, 5, 2, 3, 0, 4, 0, 4, 1, 4, 2]))
 
 
+def surface_traffic():
+    # Mode, number of edits (id, type, channel, value each), then per message: a selector (a
+    # multiple of 8 makes a long System Exclusive message), the message, direction, time, filters.
+    write("surface_traffic", "mcp-play", bytes([0, 0, 1, 0x90, 94, 127, 1, 5, 0, 0, 0]))
+    write("surface_traffic", "user-defined-edits", bytes([3, 2, 1, 2, 3, 20, 96, 0, 5, 60, 1, 0xB4, 20, 5, 1, 9, 4, 5, 1]))
+    write("surface_traffic", "hui-pitch", bytes([2, 0, 1, 0xE0, 0, 64, 1, 3, 12, 1, 4]))
+    write("surface_traffic", "long-sysex", bytes([1, 0, 0, 40] + list(range(40)) + [1, 7, 2, 0, 0]))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tesk", required=True)
@@ -121,6 +130,7 @@ def main():
     port_names()
     surface()
     loader()
+    surface_traffic()
 
 
 if __name__ == "__main__":
