@@ -78,6 +78,11 @@ namespace
         const double start = juce::Time::getMillisecondCounterHiRes();
         input->start();
 
+        // On stderr, so that what stdout carries stays one line per message; it also tells a
+        // script when the port is listening.
+        std::cerr << "tesk: listening to " << port << (seconds > 0 ? " for " + juce::String (seconds) + " s" : juce::String (" (Ctrl-C to stop)"))
+                  << std::endl;
+
         const auto printWaiting = [&]
         {
             receiver.queue.drain ([&] (const TrafficEntry& entry)

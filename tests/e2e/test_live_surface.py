@@ -60,6 +60,13 @@ def check_tool(tesk, env, root):
     output = []
     process = subprocess.Popen([tesk, "monitor", "--port", "Kelvo Pro X", "--seconds", "3"], env=tool_env,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    # The surface is touched once the tool says it listens: a message before that has no listener.
+    listening = []
+    waiter = threading.Thread(target=lambda: listening.append(process.stderr.readline().decode()))
+    waiter.start()
+    waiter.join(timeout=20)
+    e.check(listening and listening[0].startswith("tesk: listening to Kelvo Pro X"),
+            "tesk monitor did not say it listens: %r" % listening)
     reader = threading.Thread(target=lambda: output.append(process.communicate(timeout=30)))
     reader.start()
     tell_surface(fifo, "press 87")
