@@ -3,7 +3,6 @@ and tesk diff between factory maps and files edited by hand."""
 
 import argparse
 import json
-import subprocess
 import xml.etree.ElementTree as ET
 
 import e2elib as e
@@ -56,12 +55,7 @@ def main():
     tesk = parser.parse_args().tesk
 
     with e.private_folders() as (root, env):
-        def run(*args, expect=0):
-            result = subprocess.run([tesk] + list(args), env=env, capture_output=True, text=True, timeout=60,
-                                    cwd=root)
-            e.check(result.returncode == expect, "tesk %s: status %d (expected %d)\n%s%s"
-                    % (" ".join(args), result.returncode, expect, result.stdout, result.stderr))
-            return result
+        run = e.tool_runner(tesk, env, root)
 
         run("save", "--mode", "user-defined", "factory.tesk")
         run("save", "--mode", "logic", "logic.tesk")

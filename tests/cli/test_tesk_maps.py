@@ -3,7 +3,6 @@ what the surface received, its pacing, and the tool's answers to mistakes."""
 
 import argparse
 import os
-import subprocess
 import tempfile
 
 import e2elib as e
@@ -19,12 +18,7 @@ def main():
         log = os.path.join(root, "sim.log")
         env["TESK_SIM_LOG"] = log
 
-        def run(*args, expect=0):
-            result = subprocess.run([tesk] + list(args), env=env, capture_output=True, text=True, timeout=60,
-                                    cwd=root)
-            e.check(result.returncode == expect, "tesk %s: status %d (expected %d)\n%s%s"
-                    % (" ".join(args), result.returncode, expect, result.stdout, result.stderr))
-            return result
+        run = e.tool_runner(tesk, env, root)
 
         # The wire sequence of the factory User Defined map, then the same map sent for real.
         wire = run("wire", "--mode", "user-defined").stdout.splitlines()

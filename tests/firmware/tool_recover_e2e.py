@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-from tool_upgrade_e2e import CONNECT, RESET, carriers, read_log
+from tool_upgrade_e2e import CONNECT, RESET, carriers, ended_with_reset, read_log
 
 LOADER = "Norvik firmware upgrade"
 
@@ -95,10 +95,9 @@ def main():
     # Ctrl-C during the upload: the loader gets its reset, the tool exits 130.
     code, out, err, image, assembled, log = run_case("interrupt", ["--product", "94", "--file", "kelvo_pro_x_v1.bin"],
                                                      size=20000, interrupt=True)
-    rx_loader = [e[3] for e in log if e[1] == "rx" and e[2] == LOADER]
     check(code == 130 and "interrupted" in err, "interrupt: exit %d, %r" % (code, err))
-    check(rx_loader[-17:] == carriers(RESET) and len(rx_loader) < 17 + 17 + 40 * 530,
-          "interrupt: the last loader frame is not a reset (%d messages)" % len(rx_loader))
+    reset, received = ended_with_reset(log)
+    check(reset, "interrupt: the last loader frame is not a reset (%d messages)" % received)
 
     shutil.rmtree(work, ignore_errors=True)
     for failure in failures:

@@ -22,6 +22,13 @@ def carriers(frame):
     return ["9F %02X %02X" % (b >> 4, b & 0x0F) for b in frame]
 
 
+def ended_with_reset(log):
+    """Whether the loader's last frame was the reset, well before a whole upload would have
+    ended; and how many messages the loader received."""
+    received = [entry[3] for entry in log if entry[1] == "rx" and entry[2] == "Norvik firmware upgrade"]
+    return received[-17:] == carriers(RESET) and len(received) < 17 + 17 + 40 * 530, len(received)
+
+
 def read_log(path):
     entries = []
     if os.path.exists(path):
@@ -133,10 +140,9 @@ def main():
 
     # Ctrl-C during the upload: the device gets its reset and the tool exits 130.
     code, out, err, image, assembled, log = run_case("interrupt", "kelvo_pro_x_v1.bin", 20000, interrupt=True)
-    rx_loader = [e[3] for e in log if e[1] == "rx" and e[2] == "Norvik firmware upgrade"]
     check(code == 130 and "interrupted" in err, "interrupt: exit %d, %r" % (code, err))
-    check(rx_loader[-17:] == carriers(RESET) and len(rx_loader) < 17 + 17 + 40 * 530,
-          "interrupt: the last loader frame is not a reset (%d messages)" % len(rx_loader))
+    reset, received = ended_with_reset(log)
+    check(reset, "interrupt: the last loader frame is not a reset (%d messages)" % received)
 
     shutil.rmtree(work, ignore_errors=True)
     for failure in failures:

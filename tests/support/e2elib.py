@@ -136,6 +136,16 @@ def screenshot(display, path, window="root"):
     return path
 
 
+def tool_runner(tesk, env, cwd):
+    """A function that runs `tesk ARGS...` in cwd and checks its exit status (0 unless `expect`)."""
+    def run(*args, expect=0):
+        result = subprocess.run([tesk] + list(args), env=env, capture_output=True, text=True, timeout=60, cwd=cwd)
+        check(result.returncode == expect, "tesk %s: status %d (expected %d)\n%s%s"
+              % (" ".join(args), result.returncode, expect, result.stdout, result.stderr))
+        return result
+    return run
+
+
 def window_pixels(display, window):
     """A window's pixels as (width, height, rgb bytes), through a screenshot read as PPM."""
     env = dict(os.environ, DISPLAY=display)
