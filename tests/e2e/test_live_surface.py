@@ -112,7 +112,14 @@ def main():
             editor.shot("2-play-touched")
 
             # The monitor lists the message, as Play's.
+            # A click the loaded virtual display drops is made again; the button only brings an
+            # open monitor to the front.
             editor.click(MONITOR_BUTTON)
+            if not e.find_windows(display, "^MIDI Monitor$"):
+                try:
+                    e.wait_for_window(display, "^MIDI Monitor$", timeout=5)
+                except e.E2EFailure:
+                    editor.click(MONITOR_BUTTON)
             monitor = e.wait_for_window(display, "^MIDI Monitor$", timeout=10)
             e.settled_geometry(display, monitor)
             saved = os.path.join(root, "monitor.txt")

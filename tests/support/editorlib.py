@@ -39,7 +39,14 @@ class Editor:
         if downs:
             e.xdotool(self.display, "key", "--delay", "15", *(["Down"] * downs))
         e.xdotool(self.display, "key", "Return")
-        e.wait_until(lambda: not e.find_windows(self.display, "^menu$"), 10, what="the list to close")
+        # On a loaded machine the virtual display now and then drops a key: Return again, but
+        # only while the list is still open (in the panel, Return would open a chooser).
+        try:
+            e.wait_until(lambda: not e.find_windows(self.display, "^menu$"), 3, what="the list to close")
+        except e.E2EFailure:
+            if e.find_windows(self.display, "^menu$"):
+                e.xdotool(self.display, "key", "Return")
+            e.wait_until(lambda: not e.find_windows(self.display, "^menu$"), 10, what="the list to close")
 
     def shot(self, name):
         e.screenshot(self.display, os.path.join(self.shots, name + ".png"))
