@@ -36,7 +36,11 @@ public:
         void closeButtonPressed() override;
         void mouseDown (const juce::MouseEvent& event) override;
 
+        /** Asks where to write a picture of the current map, and writes it. */
+        void exportPicture();
+
         static constexpr int aboutItemId = 100;
+        static constexpr int exportPictureItemId = 101;
 
         /** Opens a new, independent About dialog. */
         static void showAboutDialog();
@@ -44,13 +48,18 @@ public:
         class MenuBar final : public juce::MenuBarModel
         {
         public:
+            explicit MenuBar (MainWindow& owner) : window (owner) {}
+
             juce::StringArray getMenuBarNames() override { return {}; }
             juce::PopupMenu getMenuForIndex (int, const juce::String&) override { return {}; }
             void menuItemSelected (int itemId, int topLevelMenuIndex) override;
+
+        private:
+            MainWindow& window;
         };
 
     private:
-        MenuBar menuBar;
+        MenuBar menuBar { *this };
         juce::PopupMenu extraAppleMenuItems;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)

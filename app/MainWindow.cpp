@@ -11,6 +11,7 @@ KelvoProXApplication::MainWindow::MainWindow (const juce::String& title)
     setUsingNativeTitleBar (true);
 
     extraAppleMenuItems.addItem (aboutItemId, juce::String ("About ") + ProjectInfo::projectName, true, false);
+    extraAppleMenuItems.addItem (exportPictureItemId, juce::String::fromUTF8 ("Export Picture\xe2\x80\xa6"), true, false);
 
    #if JUCE_MAC
     juce::MenuBarModel::setMacMainMenu (&menuBar, &extraAppleMenuItems, {});
@@ -25,7 +26,7 @@ KelvoProXApplication::MainWindow::MainWindow (const juce::String& title)
     panel->showState();
 
    #if ! JUCE_MAC
-    // No application menu here: the same item is offered on a right click in the window.
+    // No application menu here: the same items are offered on a right click in the window.
     if (auto* content = getContentComponent())
         content->addMouseListener (this, false);
    #endif
@@ -89,8 +90,19 @@ void KelvoProXApplication::MainWindow::mouseDown (const juce::MouseEvent& event)
 
 void KelvoProXApplication::MainWindow::MenuBar::menuItemSelected (int itemId, int topLevelMenuIndex)
 {
-    if (itemId == aboutItemId && topLevelMenuIndex < 0)
+    if (topLevelMenuIndex >= 0)
+        return;
+
+    if (itemId == aboutItemId)
         showAboutDialog();
+    else if (itemId == exportPictureItemId)
+        window.exportPicture();
+}
+
+void KelvoProXApplication::MainWindow::exportPicture()
+{
+    if (auto* panel = dynamic_cast<ContentComponent*> (getContentComponent()))
+        panel->exportPicture();
 }
 
 void KelvoProXApplication::MainWindow::showAboutDialog()

@@ -11,6 +11,8 @@
 #include "platform/MidiPorts.h"
 #include "model/Names.h"
 #include "norvik_core/Product.h"
+#include "picture/MapPicture.h"
+#include "picture/PictureFile.h"
 
 namespace tesk::cli
 {
@@ -462,6 +464,57 @@ namespace
         return exitOk;
     }
 
+    /** --scale N: a whole number of pixels per point, 1 to the picture's largest scale. */
+    int scaleOf (const Arguments& arguments)
+    {
+        if (! arguments.has ("--scale"))
+            return MapPicture::defaultScale;
+
+        const auto text = arguments.get ("--scale");
+        if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 2)
+            return 0;
+
+        const int scale = text.getIntValue();
+        return inRange (scale, 1, MapPicture::maxScale) ? scale : 0;
+    }
+
+    int runRender (const juce::StringArray& args)
+    {
+        const Arguments arguments (args, { "--mode", "--model", "--out", "--scale" });
+        if (! arguments.ok())
+            return usageError (arguments.getError());
+        if (! arguments.has ("--out"))
+            return usageError ("render needs --out FILE.png or --out FILE.svg");
+
+        const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.get ("--out"));
+        if (! Picture::isPictureFile (out))
+            return usageError ("--out must name a .png or .svg file");
+
+        const int productId = productIdForModel (arguments);
+        if (productId == 0)
+            return usageError ("--model takes x or xs");
+
+        const int scale = scaleOf (arguments);
+        if (scale == 0)
+            return usageError ("--scale takes a whole number from 1 to " + juce::String (MapPicture::maxScale));
+
+        CoreSession session;
+        if (const auto problem = chooseMap (*session.core, arguments); problem.isNotEmpty())
+            return arguments.has ("--mode") || problem.startsWith ("give") ? usageError (problem) : failure (problem);
+
+        const auto map = session.core->getCurrentMap();
+        const auto name = arguments.has ("--mode")
+                              ? CtMode::nameForType (map.getCtMode()) + " factory map"
+                              : juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positionals()[0]).getFileNameWithoutExtension();
+
+        const auto picture = MapPicture::layOut (MapPicture::describe (map, productId == norvik::Product::KelvoProXS, name));
+        if (const auto result = Picture::writeFile (picture, out, scale); result.failed())
+            return failure (result.getErrorMessage());
+
+        printLine ("Wrote " + out.getFullPathName());
+        return exitOk;
+    }
+
     const juce::String modeHelp = "SLUG is one of: mackie (MCP), logic (Logic), pro-tools (HUI), "
                                   "user-defined (User Defined (MCP)).";
 
@@ -514,5 +567,18 @@ namespace
         "FILE is loaded as the editor's Load File loads it; --mode takes that mode's factory map.\n"
         "--model picks the product: x (KelvoPro X, the default) or xs (KelvoPro XS).\n" + modeHelp,
         runSend });
+
+    const CommandRegistration renderCommand ({
+        "render", "tesk render (FILE | --mode SLUG) [--model x|xs] --out FILE.png|FILE.svg [--scale N]",
+        "Draw a map's picture for printing: every control's assignment on the surface.",
+        "The picture shows the surface of the model (x, the default, or xs: the channel strips only)\n"
+        "with what every control sends, and above it the map's name (its file's name, or the mode's\n"
+        "factory map), its mode and the model; an amber dot marks a control that differs from the\n"
+        "mode's factory map. The format follows --out: a PNG, or an SVG with real text.\n"
+        "--scale N: pixels per point, 1 to " + juce::String (MapPicture::maxScale) + " (default "
+            + juce::String (MapPicture::defaultScale) + ", for print); the SVG is sized at the same scale.\n"
+        "Needs no display. Exits 0 when the file is written, 1 when the map or the file cannot be\n"
+        "read or written, 2 for a usage error.\n" + modeHelp,
+        runRender });
 }
 }

@@ -46,6 +46,14 @@ juce::Result MapDocument::save (const juce::File& newFile)
     return result;
 }
 
+juce::String MapDocument::getMapName() const
+{
+    if (file != juce::File() && (int) core.getCurrCtMode() == (int) fileMode)
+        return file.getFileNameWithoutExtension();
+
+    return CtMode::nameForType (core.getCurrCtMode()) + " map";
+}
+
 void MapDocument::rememberFile (const juce::File& newFile)
 {
     file = newFile;

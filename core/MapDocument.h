@@ -32,6 +32,10 @@ public:
 
     const juce::File& getFile() const { return file; }
 
+    /** What the current map is called in a picture of it: its file's name while the current
+        mode is the file's, otherwise the mode's map. */
+    juce::String getMapName() const;
+
     /** Whether the map of the file's mode differs from the file as loaded or saved. */
     bool differsFromFile() const;
 

@@ -11,6 +11,8 @@
 #include "core/KelvoProX.h"
 #include "model/ControlDescription.h"
 #include "model/Names.h"
+#include "picture/MapPicture.h"
+#include "picture/PictureFile.h"
 
 
 namespace
@@ -673,6 +675,33 @@ void ContentComponent::saveMappingAs()
 
     if (result.failed())
         showAlert ("Save Mapping", result.getErrorMessage());
+}
+
+void ContentComponent::exportPicture()
+{
+    const auto suggested = (document.getFile() != juce::File() ? document.getFile().getParentDirectory()
+                                                               : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory))
+                               .getChildFile (juce::File::createLegalFileName (document.getMapName()) + ".png");
+
+    juce::FileChooser chooser ("Export Picture", suggested, "*.png;*.svg", true, false);
+
+    if (! chooser.browseForFileToSave (true))
+        return;
+
+    if (const auto result = exportPictureTo (chooser.getResult()); result.failed())
+        showAlert ("Export Picture", result.getErrorMessage());
+}
+
+juce::Result ContentComponent::exportPictureTo (const juce::File& chosen)
+{
+    const auto file = chosen.getFileExtension().isEmpty() ? chosen.withFileExtension ("png") : chosen;
+    const auto picture = MapPicture::layOut (MapPicture::describe (core().getCurrentMap(), dispXS, document.getMapName()));
+    const auto result = Picture::writeFile (picture, file, MapPicture::defaultScale);
+
+    document.tell (result.wasOk() ? "Exported the picture to " + file.getFileName()
+                                  : "Could not export the picture: " + result.getErrorMessage());
+    showState();
+    return result;
 }
 
 void ContentComponent::doFirmwareUpgrade()

@@ -51,6 +51,13 @@ public:
         second start or a drop. */
     void openMapFile (const juce::File& file);
 
+    /** Asks where to write a printable picture of the current map (PNG or SVG) and writes it. */
+    void exportPicture();
+
+    /** Writes the picture of the current map, as the model shown, to a .png or .svg file; a name
+        without an extension gets .png. Says the outcome in the status line. */
+    juce::Result exportPictureTo (const juce::File& file);
+
     /** Selects a control as a click does. */
     void selectControl (MappableButton& control);
 

@@ -7,53 +7,10 @@
 
 namespace
 {
-    struct FunctionButtonPlace
-    {
-        int controlId, x, y;
-    };
-
-    // Row by row, top to bottom.
-    constexpr FunctionButtonPlace functionButtonPlaces[] {
-        { 41, 136, 16 }, { 42, 200, 16 }, { 43, 264, 16 }, { 44, 328, 16 },
-        { 45, 392, 16 },
-        { 47, 200, 56 }, { 48, 264, 56 }, { 49, 328, 56 },
-        { 50, 392, 56 },
-        { 46, 136, 77 },
-        { 51, 200, 96 }, { 52, 264, 96 }, { 53, 328, 96 }, { 54, 392, 96 },
-        { 55, 72, 136 }, { 56, 136, 136 }, { 57, 200, 136 }, { 58, 264, 136 },
-        { 59, 328, 136 }, { 60, 392, 136 },
-        { 61, 72, 176 }, { 62, 136, 176 }, { 63, 200, 176 },
-        { 64, 264, 176 }, { 65, 328, 176 }, { 66, 392, 176 },
-        { 67, 200, 216 }, { 68, 264, 216 }, { 69, 328, 216 }, { 70, 392, 216 },
-        { 71, 200, 256 }, { 72, 264, 256 }, { 73, 328, 256 }, { 74, 392, 256 },
-        { 75, 200, 296 }, { 76, 264, 296 }, { 77, 328, 296 }, { 78, 392, 296 },
-        { 79, 200, 336 }, { 80, 264, 336 }, { 81, 328, 336 }, { 82, 392, 336 },
-        { 83, 72, 376 }, { 84, 136, 376 }, { 85, 200, 376 }, { 86, 264, 376 },
-        { 87, 328, 376 }, { 88, 392, 376 },
-        { 90, 136, 416 }, { 89, 264, 416 },
-        { 91, 72, 456 }, { 92, 136, 456 }, { 93, 200, 456 },
-        { 94, 136, 496 },
-    };
-
     constexpr int firstFunctionId = 41;
     constexpr int numFunctionButtons = 54;
-    constexpr int functionButtonWidth = 51;
-    constexpr int functionButtonHeight = 25;
-
     constexpr int jogWheelId = 103;
     constexpr int masterFaderId = 112;
-
-    static_assert (std::size (functionButtonPlaces) == numFunctionButtons);
-
-    const FunctionButtonPlace& placeOf (int controlId)
-    {
-        for (const auto& place : functionButtonPlaces)
-            if (place.controlId == controlId)
-                return place;
-
-        jassertfalse;
-        return functionButtonPlaces[0];
-    }
 }
 
 ControlSection::ControlSection()
@@ -104,9 +61,8 @@ void ControlSection::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff505050));
     g.setFont (juce::Font (9.5f));
 
-    for (const auto& place : functionButtonPlaces)
-        g.drawFittedText (ControlDescription::printedCaption (place.controlId),
-                          { place.x - 4, place.y + functionButtonHeight, functionButtonWidth + 8, 14 },
+    for (int id = firstFunctionId; id < firstFunctionId + numFunctionButtons; ++id)
+        g.drawFittedText (ControlDescription::printedCaption (id), SurfaceStyle::toRectangle (SurfaceLayout::printedCaptionBounds (id)),
                           juce::Justification::centred, 1, 0.7f);
 }
 
@@ -127,12 +83,9 @@ MappableButton* ControlSection::findButtonFor (int controlId) const
 void ControlSection::resized()
 {
     for (int i = 0; i < functionButtons.size(); ++i)
-    {
-        const auto& place = placeOf (firstFunctionId + i);
-        functionButtons[i]->setBounds (place.x, place.y, functionButtonWidth, functionButtonHeight);
-    }
+        functionButtons[i]->setBounds (SurfaceStyle::toRectangle (SurfaceLayout::controlBounds (firstFunctionId + i)));
 
-    jogWheelButton->setBounds (343, 429, 96, 96);
-    jogLabel->setBounds (344, 528, 96, 32);
-    masterFaderButton->setBounds (2, 400, 42, 68);
+    jogWheelButton->setBounds (SurfaceStyle::toRectangle (SurfaceLayout::controlBounds (jogWheelId)));
+    jogLabel->setBounds (SurfaceStyle::toRectangle (SurfaceLayout::assignmentLabelBounds (jogWheelId)));
+    masterFaderButton->setBounds (SurfaceStyle::toRectangle (SurfaceLayout::controlBounds (masterFaderId)));
 }

@@ -5,53 +5,20 @@
 
 namespace
 {
-    constexpr int stripX[MixerSection::numStrips] { 24, 88, 152, 216, 280, 344, 408, 472 };
-
-    // The three label rows sit a pixel or three off the strip columns.
-    constexpr int knobLabelX[MixerSection::numStrips] { 24, 88, 152, 217, 281, 344, 408, 472 };
-    constexpr int pushLabelX[MixerSection::numStrips] { 24, 88, 152, 216, 280, 343, 408, 472 };
-    constexpr int channelLabelX[MixerSection::numStrips] { 24, 85, 151, 216, 280, 344, 408, 471 };
-
     constexpr int firstKnobId = 95;
     constexpr int firstFaderId = 104;
     constexpr int firstPushId = 33;
     constexpr int userAId = 113;
     constexpr int userBId = 114;
 
-    constexpr int stripButtonWidth = 51;
-    constexpr int stripButtonHeight = 25;
-
-    // Rows of strip buttons, top to bottom: first control id of the row and its y.
+    // Rows of strip buttons, top to bottom: first control id of the row and its caption.
     struct StripRow
     {
-        int firstId, y;
+        int firstId;
         const char* captionPrefix;
     };
 
-    constexpr StripRow stripRows[] {
-        { 1, 160, "REC." }, { 9, 200, "SOLO." }, { 17, 240, "MUTE." }, { 25, 280, "SEL." },
-    };
-
-    const juce::Rectangle<int> userAButtonBounds { 152, 446, 51, 42 };
-    const juce::Rectangle<int> userBButtonBounds { 344, 446, 51, 42 };
-    constexpr int pedalLabelWidth = 45;
-    constexpr int pedalLabelHeight = 18;
-
-    /** Pedal labels centre on their button's height and keep 8 pixels off its side. */
-    int pedalLabelY (juce::Rectangle<int> button)
-    {
-        return (int) (button.getY() + avg (-19, button.getHeight()));
-    }
-
-    int userALabelX (juce::Rectangle<int> button)
-    {
-        return (int) ((float) (button.getX() - 8) - 45.6f);
-    }
-
-    int userBLabelX (juce::Rectangle<int> button)
-    {
-        return button.getX() + 8 + button.getWidth();
-    }
+    constexpr StripRow stripRows[] { { 1, "REC." }, { 9, "SOLO." }, { 17, "MUTE." }, { 25, "SEL." } };
 }
 
 MixerSection::MixerSection()
@@ -163,25 +130,23 @@ MappableButton* MixerSection::findButtonFor (int controlId) const
 
 void MixerSection::resized()
 {
+    using namespace SurfaceLayout;
+
     for (int n = 0; n < numStrips; ++n)
     {
-        const int x = stripX[n];
-
-        knobLabels[n]->setBounds (knobLabelX[n], 22, 51, 24);
-        knobs[n]->setBounds (x, 54, stripButtonWidth, stripButtonHeight);
-        stripButtons[firstPushId - 1 + n]->setBounds (x, 80, stripButtonWidth, stripButtonHeight);
-        pushLabels[n]->setBounds (pushLabelX[n], 112, 51, 24);
-
-        for (const auto& row : stripRows)
-            stripButtons[row.firstId - 1 + n]->setBounds (x, row.y, stripButtonWidth, stripButtonHeight);
-
-        channelLabels[n]->setBounds (channelLabelX[n], 320, 51, 24);
-        faders[n]->setBounds (x + 5, 356, 42, 68);
+        knobLabels[n]->setBounds (SurfaceStyle::toRectangle (assignmentLabelBounds (firstKnobId + n)));
+        pushLabels[n]->setBounds (SurfaceStyle::toRectangle (assignmentLabelBounds (firstPushId + n)));
+        channelLabels[n]->setBounds (SurfaceStyle::toRectangle (channelLabelBounds (n + 1)));
+        knobs[n]->setBounds (SurfaceStyle::toRectangle (controlBounds (firstKnobId + n)));
+        faders[n]->setBounds (SurfaceStyle::toRectangle (controlBounds (firstFaderId + n)));
     }
 
-    pedalButtons[0]->setBounds (userAButtonBounds);
-    pedalButtons[1]->setBounds (userBButtonBounds);
+    for (int id = 1; id <= stripButtons.size(); ++id)
+        stripButtons[id - 1]->setBounds (SurfaceStyle::toRectangle (controlBounds (id)));
 
-    pedalLabels[0]->setBounds (userALabelX (pedalButtons[0]->getBounds()), pedalLabelY (pedalButtons[0]->getBounds()), pedalLabelWidth, pedalLabelHeight);
-    pedalLabels[1]->setBounds (userBLabelX (pedalButtons[1]->getBounds()), pedalLabelY (pedalButtons[1]->getBounds()), pedalLabelWidth, pedalLabelHeight);
+    for (int i = 0; i < pedalButtons.size(); ++i)
+    {
+        pedalButtons[i]->setBounds (SurfaceStyle::toRectangle (controlBounds (userAId + i)));
+        pedalLabels[i]->setBounds (SurfaceStyle::toRectangle (pedalLabelBounds (i)));
+    }
 }

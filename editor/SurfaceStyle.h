@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Buttons.h"
+#include "model/SurfaceLayout.h"
 
 /** What the two surface sections share: how their buttons and labels are made. */
 namespace SurfaceStyle
@@ -22,4 +23,7 @@ namespace SurfaceStyle
     juce::Font labelFont();
 
     juce::String idForControl (int controlId);
+
+    /** A place of the surface layout as the framework's rectangle. */
+    inline juce::Rectangle<int> toRectangle (SurfaceLayout::Box box) { return { box.x, box.y, box.width, box.height }; }
 }

@@ -96,7 +96,14 @@ bool differsFromFactory (int mode, int controlId, int value)
     if (record == nullptr)
         return false;
 
-    if (value != Defa::factoryValue (mode, controlId))
+    // A Mackie mode's function buttons take their factory values from the working table, which
+    // an edit or a loaded file has since changed: compare with the table every Mackie mode is
+    // seeded from instead.
+    const int index = Defa::indexForId (controlId);
+    const bool seededButton = CtMode (mode).isMack() && Defa::kindForCid (controlId) == CtKind::button && index >= 40;
+    const int factoryValue = seededButton ? (int) Defa::cubaseButtons0[index][2] : Defa::factoryValue (mode, controlId);
+
+    if (value != factoryValue)
         return true;
 
     // The HUI table's types and channels never change; every Mackie table starts from one.

@@ -13,3 +13,8 @@ tesk_add_gtest(cli_tests
         ${PROJECT_SOURCE_DIR}/cli/UpgradeProgress.cpp
         ${CMAKE_CURRENT_LIST_DIR}/UpgradeProgressTests.cpp
     LIBS tesk::juce)
+
+# render: the printable picture of a map as PNG and SVG, without a display.
+add_test(NAME cli_render
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_tesk_render.py --tesk $<TARGET_FILE:tesk>)
+set_tests_properties(cli_render PROPERTIES TIMEOUT 180 LABELS e2e)

@@ -403,11 +403,16 @@ TEST_F (PanelTest, TheSelectionAndTheChangedControlsStandOut)
     PanelWidgets::choose (widgets.modeBox(), 4);
     widgets.click (1);
     PanelWidgets::choose (widgets.messageBox(), 10);  // control 1: another note
+    // A function button too: its factory value is not the one its working record now holds.
+    widgets.click (87);
+    PanelWidgets::choose (widgets.messageBox(), 3);
     widgets.click (95);
     pump (50);
 
     EXPECT_TRUE (widgets.control (1).isChangedFromFactory());
     EXPECT_FALSE (widgets.control (2).isChangedFromFactory());
+    EXPECT_TRUE (widgets.control (87).isChangedFromFactory());
+    EXPECT_FALSE (widgets.control (88).isChangedFromFactory());
 
     const auto snapshot = panel.createComponentSnapshot (panel.getLocalBounds());
     tesk::test::writeArtefact (snapshot, "panel-selection-and-changes.png");

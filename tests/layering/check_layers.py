@@ -15,17 +15,20 @@ import sys
 GUI_MODULES = {"juce_graphics", "juce_gui_basics", "juce_gui_extra", "juce_opengl", "juce_audio_utils", "juce_video"}
 
 # Folder (from the project root), the include names it may use (by their first folders), and
-# whether it may use the framework's GUI modules. The first matching folder decides.
+# which of the framework's GUI modules it may use: all (True), none (False), or the named ones.
+# The first matching folder decides.
 LAYERS = [
     ("model/", ["model/"], False),
     ("platform/", ["platform/"], False),
     ("modules/norvik_core/", ["platform/", "norvik_core/"], False),
     ("core/", ["model/", "platform/", "norvik_core/", "core/"], False),
+    # The printable picture draws into images, headless: graphics, but no windows.
+    ("picture/", ["model/", "core/", "picture/"], {"juce_graphics"}),
     ("modules/norvik_firmware/ui/", ["platform/", "norvik_core/", "norvik_firmware/"], True),
     ("modules/norvik_firmware/", ["platform/", "norvik_core/", "norvik_firmware/"], False),
-    ("cli/", ["model/", "platform/", "norvik_core/", "norvik_firmware/", "core/", "cli/"], False),
-    ("editor/", ["model/", "platform/", "norvik_core/", "norvik_firmware/", "core/", "editor/"], True),
-    ("app/", ["model/", "platform/", "norvik_core/", "norvik_firmware/", "core/", "editor/", "app/"], True),
+    ("cli/", ["model/", "platform/", "norvik_core/", "norvik_firmware/", "core/", "picture/", "cli/"], False),
+    ("editor/", ["model/", "platform/", "norvik_core/", "norvik_firmware/", "core/", "picture/", "editor/"], True),
+    ("app/", ["model/", "platform/", "norvik_core/", "norvik_firmware/", "core/", "picture/", "editor/", "app/"], True),
 ]
 
 # Made by the build, not found in the source tree.
@@ -41,9 +44,13 @@ def layer_of(path):
     return None
 
 
+def may_use_module(layer_gui, module):
+    return module in layer_gui if isinstance(layer_gui, set) else layer_gui
+
+
 def may_use_ui(layer_gui, name):
     """The wizard's windows (norvik_firmware/ui/) are for GUI layers only."""
-    return layer_gui or not name.startswith("norvik_firmware/ui/")
+    return layer_gui is True or not name.startswith("norvik_firmware/ui/")
 
 
 def check(root):
@@ -71,8 +78,9 @@ def check_file(root, path):
 
         if quote == "<":
             module = name.split("/", 1)[0]
-            if module in GUI_MODULES and not gui:
-                problems.append(where + ": a GUI module in a layer without GUI")
+            if module in GUI_MODULES and not may_use_module(gui, module):
+                problems.append(where + ": a GUI module in a layer without GUI" if not gui
+                                else where + ": a GUI module this layer may not use")
             continue
 
         if name in GENERATED:

@@ -18,6 +18,7 @@ class LayeringCheck(unittest.TestCase):
             'core/Bad.cpp | not a folder-qualified name of a file in the tree',         # "Other.h"
             'modules/norvik_firmware/Session.cpp | not a layer this one may use',       # its ui/
             'cli/Tool.cpp | not a layer this one may use',                              # the wizard's windows
+            'picture/Drawing.cpp | a GUI module this layer may not use',               # windows, not graphics
         ]))
 
     def test_the_program_itself_keeps_its_layers(self):
