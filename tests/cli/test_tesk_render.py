@@ -109,8 +109,12 @@ def main():
                   {95: {"type": "cc", "value": 99}, 87: {"value": 1}})
         run("render", "my <studio> & co.tesk", "--out", "studio.svg")
         run("render", "my <studio> & co.tesk", "--model", "xs", "--out", "studio-xs.svg")
-        lint = subprocess.run(["xmllint", "--noout", os.path.join(root, "studio.svg")], capture_output=True, text=True)
-        e.check(lint.returncode == 0, "xmllint rejects the picture of a file with <, > and & in its name: %s" % lint.stderr)
+        # A file name may hold what XML cannot carry at all, such as a control character.
+        os.link(os.path.join(root, "factory.tesk"), os.path.join(root, "bell\x07.tesk"))
+        run("render", "bell\x07.tesk", "--out", "bell.svg")
+        for svg in ("studio.svg", "bell.svg"):
+            lint = subprocess.run(["xmllint", "--noout", os.path.join(root, svg)], capture_output=True, text=True)
+            e.check(lint.returncode == 0, "xmllint rejects the picture of a file named oddly (%s): %s" % (svg, lint.stderr))
 
         found = svg_texts(os.path.join(root, "studio.svg"))
         e.check("my <studio> & co" in found, "the file's name is not the picture's title: %r" % sorted(found)[:5])

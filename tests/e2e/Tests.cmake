@@ -19,3 +19,7 @@ set_tests_properties(e2e_daily_use PROPERTIES TIMEOUT 240 LABELS e2e ENVIRONMENT
 add_test(NAME e2e_live_surface
          COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_live_surface.py --app $<TARGET_FILE:KelvoProX> --tesk $<TARGET_FILE:tesk>)
 set_tests_properties(e2e_live_surface PROPERTIES TIMEOUT 240 LABELS e2e ENVIRONMENT "${TESK_E2E_ENV}")
+
+add_test(NAME e2e_export_picture
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_export_picture.py --app $<TARGET_FILE:KelvoProX> --tesk $<TARGET_FILE:tesk>)
+set_tests_properties(e2e_export_picture PROPERTIES TIMEOUT 180 LABELS e2e ENVIRONMENT "${TESK_E2E_ENV}")

@@ -59,6 +59,8 @@ class Editor:
     def choose_file(self, title, path):
         chooser = e.wait_for_window(self.display, "^%s$" % title, timeout=10)
         e.click(self.display, chooser, *CHOOSER_FILE_FIELD)
+        # Replace the name a chooser may suggest.
+        e.xdotool(self.display, "key", "ctrl+a")
         e.xdotool(self.display, "type", "--delay", "5", path)
         # The first Return takes the chooser into the file's folder, the second chooses the file.
         for _ in range(3):
