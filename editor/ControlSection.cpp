@@ -9,8 +9,7 @@ namespace
 {
     constexpr int firstFunctionId = 41;
     constexpr int numFunctionButtons = 54;
-    constexpr int jogWheelId = 103;
-    constexpr int masterFaderId = 112;
+    using SurfaceLayout::jogWheelId, SurfaceLayout::masterFaderId;
 }
 
 ControlSection::ControlSection()

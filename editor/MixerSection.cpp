@@ -5,11 +5,8 @@
 
 namespace
 {
-    constexpr int firstKnobId = 95;
-    constexpr int firstFaderId = 104;
-    constexpr int firstPushId = 33;
-    constexpr int userAId = 113;
-    constexpr int userBId = 114;
+    using SurfaceLayout::firstKnobId, SurfaceLayout::firstFaderId, SurfaceLayout::firstPushId,
+          SurfaceLayout::userAId, SurfaceLayout::userBId;
 
     // Rows of strip buttons, top to bottom: first control id of the row and its caption.
     struct StripRow

@@ -13,14 +13,6 @@ namespace
     constexpr int pushLabelX[numStrips] { 24, 88, 152, 216, 280, 343, 408, 472 };
     constexpr int channelLabelX[numStrips] { 24, 85, 151, 216, 280, 344, 408, 471 };
 
-    constexpr int firstKnobId = 95;
-    constexpr int firstFaderId = 104;
-    constexpr int firstPushId = 33;
-    constexpr int jogWheelId = 103;
-    constexpr int masterFaderId = 112;
-    constexpr int userAId = 113;
-    constexpr int userBId = 114;
-
     constexpr int buttonWidth = 51;
     constexpr int buttonHeight = 25;
 

@@ -21,6 +21,15 @@ namespace SurfaceLayout
     constexpr int lastControlId = 114;
     constexpr int numStrips = 8;
 
+    // The first control id of each row of like controls, strip 1's; strip n's is n - 1 more.
+    constexpr int firstPushId = 33;
+    constexpr int firstKnobId = 95;
+    constexpr int firstFaderId = 104;
+    constexpr int jogWheelId = 103;
+    constexpr int masterFaderId = 112;
+    constexpr int userAId = 113;
+    constexpr int userBId = 114;
+
     /** Which section a control id belongs to (ids 41 to 94, 103 and 112 are the function area). */
     Section sectionOf (int controlId);
 
