@@ -15,6 +15,12 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   openssl ca-certificates python3 procps
   fonts-dejavu-core
+  # scripts/make-icons.sh
+  librsvg2-bin
+  # the install and the Debian package: making them, and checking them as the desktop would
+  desktop-file-utils appstream libxml2-utils shared-mime-info
+  man-db groff-base bash-completion file gzip
+  dpkg-dev lintian binutils
 )
 
 missing=()
