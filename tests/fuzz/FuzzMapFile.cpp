@@ -1,5 +1,6 @@
 // A map file loaded as the editor's Load File loads it, then everything that reads a loaded map:
-// the transfer sequence for both models, the value names `tesk show` prints, the working table.
+// the transfer sequence for both models, the value names `tesk show` prints, the working table,
+// and the printable picture, whose SVG must stay well-formed whatever the map and its name hold.
 #include "tests/fuzz/FuzzCore.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -7,6 +8,7 @@
 #include "core/KelvoProX.h"
 #include "core/Messages.h"
 #include "model/Names.h"
+#include "picture/MapPicture.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -51,6 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     for (int id = 0; id <= 115; ++id)
         Defa::getMsVal (id);
+
+    // The name a picture carries comes from a file's name, which may hold anything: here the
+    // input's first bytes, each as a character.
+    juce::String name;
+    for (size_t i = 0; i < std::min<size_t> (size, 40); ++i)
+        name << juce::String::charToString ((juce::juce_wchar) data[i]);
+    for (const bool xs : { false, true })
+    {
+        const auto svg = Picture::toSvg (MapPicture::layOut (MapPicture::describe (map, xs, name)), 1);
+        expect (juce::XmlDocument::parse (svg) != nullptr);
+    }
 
     return 0;
 }

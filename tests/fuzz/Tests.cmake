@@ -20,7 +20,7 @@ function(tesk_add_fuzz_target name)
     set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 300 LABELS unit)
 endfunction()
 
-tesk_add_fuzz_target(map_file SOURCES ${fuzz_dir}/FuzzMapFile.cpp LIBS tesk::core)
+tesk_add_fuzz_target(map_file SOURCES ${fuzz_dir}/FuzzMapFile.cpp LIBS tesk::core tesk::picture)
 tesk_add_fuzz_target(catalogue SOURCES ${fuzz_dir}/FuzzCatalogue.cpp LIBS tesk::firmware)
 tesk_add_fuzz_target(upload_input SOURCES ${fuzz_dir}/FuzzUploadInput.cpp LIBS tesk::firmware)
 tesk_add_fuzz_target(port_name SOURCES ${fuzz_dir}/FuzzPortName.cpp LIBS tesk::firmware)
