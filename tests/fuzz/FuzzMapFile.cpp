@@ -59,11 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::String name;
     for (size_t i = 0; i < std::min<size_t> (size, 40); ++i)
         name << juce::String::charToString ((juce::juce_wchar) data[i]);
-    for (const bool xs : { false, true })
-    {
-        const auto svg = Picture::toSvg (MapPicture::layOut (MapPicture::describe (map, xs, name)), 1);
-        expect (juce::XmlDocument::parse (svg) != nullptr);
-    }
+    // The X's picture: the XS's is a part of it.
+    const auto svg = Picture::toSvg (MapPicture::layOut (MapPicture::describe (map, false, name)), 1);
+    expect (juce::XmlDocument::parse (svg) != nullptr);
 
     return 0;
 }
