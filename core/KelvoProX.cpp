@@ -106,17 +106,20 @@ KelvoProX::Impl::Impl()
 void KelvoProX::Impl::powerOnSimulatedSurface()
 {
     // A simulated surface, like a real one, starts with the factory MCP map, which only the core
-    // knows, and knows for sure only now, before the settings are read.
+    // knows, and knows for sure only now, before the settings are read. Asking for the product
+    // makes the simulated ports if nothing has yet.
+    if (! tesk::MidiPortSystem::simulatedRequested())
+        return;
+
+    auto* product = tesk::getSimulatedProduct();
+    if (product == nullptr || product->heldModeIndex().has_value())
+        return;
+
     std::vector<juce::MidiMessage> transfer;
     for (const auto& step : Messages::makeTransferSequence (CtMap (findMode (CtMode::mackie)), productId))
         transfer.push_back (step.message);
 
-    // A product made already (the program asked for ports before its core) is told now.
-    if (tesk::MidiPortSystem::simulatedRequested())
-        if (auto* product = tesk::getSimulatedProduct(); product != nullptr && ! product->heldModeIndex().has_value())
-            product->holdMapFromTransfer (transfer);
-
-    tesk::setSimulatedPowerOnTransfer (std::move (transfer));
+    product->holdMapFromTransfer (transfer);
 }
 
 KelvoProX::Impl::~Impl()

@@ -152,20 +152,22 @@ juce::Result KelvoProX::Impl::sendCurrentMapping()
 
     for (const auto& step : Messages::makeTransferSequence (map, productId))
     {
-        if (! step.paced)
+        if (step.paced)
+        {
+            buffer.addEvent (step.message, 0);
+            sendMidiBuffer (*output, buffer);
+            buffer.clear();
+        }
+        else
         {
             output->sendMessageNow (step.message);
-            if (sentMessageObserver)
-                sentMessageObserver (step.message);
-            continue;
         }
 
-        buffer.addEvent (step.message, 0);
-        sendMidiBuffer (*output, buffer);
-        buffer.clear();
         if (sentMessageObserver)
             sentMessageObserver (step.message);
-        tesk::sleepPrecisely (Messages::pauseMs);
+
+        if (step.paced)
+            tesk::sleepPrecisely (Messages::pauseMs);
     }
 
     output.reset();

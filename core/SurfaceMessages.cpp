@@ -1,7 +1,7 @@
 #include "core/SurfaceMessages.h"
 
 #include "core/Messages.h"
-#include "model/Arrays.h"
+#include "model/ControlDescription.h"
 #include "model/Names.h"
 #include "model/Vocabulary.h"
 
@@ -87,17 +87,9 @@ int ControlIndex::find (const juce::MidiMessage& message) const
     return found != controls.end() ? found->second : 0;
 }
 
-int findControl (const CtMap& map, const juce::MidiMessage& message)
-{
-    return ControlIndex (map).find (message);
-}
-
 juce::String hexBytes (const juce::uint8* data, int size)
 {
-    juce::String text;
-    for (int i = 0; i < size; ++i)
-        text << (i > 0 ? " " : "") << juce::String::toHexString (data[i]).paddedLeft ('0', 2).toUpperCase();
-    return text;
+    return juce::String::toHexString (data, size).toUpperCase();
 }
 
 juce::String describe (const juce::MidiMessage& message)
@@ -115,12 +107,8 @@ juce::String describe (const juce::MidiMessage& message)
                + named (Defa::NOTE, message.getNoteNumber()) + ", velocity " + juce::String (message.getRawData()[2]);
 
     if (message.isController())
-    {
-        const int number = message.getControllerNumber();
-        const auto name = juce::String (Defa::CC[number]).trim();
-        return "Control change " + juce::String (number) + (name.isEmpty() || name == "--" ? juce::String() : " (" + name + ")")
-               + channel() + ", value " + juce::String (message.getControllerValue());
-    }
+        return ControlDescription::controllerInWords (message.getControllerNumber()) + channel() + ", value "
+               + juce::String (message.getControllerValue());
 
     if (message.isProgramChange())
         return "Program change " + juce::String (message.getProgramChangeNumber()) + channel();

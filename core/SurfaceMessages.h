@@ -42,9 +42,6 @@ namespace SurfaceMessages
         std::unordered_map<int, int> controls;
     };
 
-    /** The same for one message: the control of a map that sends it, or 0. */
-    int findControl (const CtMap& map, const juce::MidiMessage& message);
-
     /** A message in words: "Note on, channel 1, A#(6) (94), velocity 127", "Control change 16
         (Gp Control #1), channel 1, value 67", "Pitch bend, channel 2, 8192". */
     juce::String describe (const juce::MidiMessage& message);

@@ -163,11 +163,10 @@ juce::String TrafficText::formatLine (double seconds, bool incoming, const juce:
     if (entry.wholeSize > entry.size)
         hex << " ...";
 
-    auto meaning = SurfaceMessages::describe (entry.toMessage());
-
     // Of a cut System Exclusive message the length told is the whole message's, not the part kept.
-    if (entry.wholeSize > entry.size && entry.size > 0 && entry.bytes[0] == 0xF0)
-        meaning = "System exclusive, " + juce::String (entry.wholeSize) + " bytes";
+    const bool cutSysEx = entry.wholeSize > entry.size && entry.size > 0 && entry.bytes[0] == 0xF0;
+    const auto meaning = cutSysEx ? "System exclusive, " + juce::String (entry.wholeSize) + " bytes"
+                                  : SurfaceMessages::describe (entry.toMessage());
 
     return juce::String (juce::jmax (0.0, seconds), 6) + "\t" + (incoming ? "in" : "out") + "\t" + port + "\t" + hex
            + "\t" + meaning

@@ -77,7 +77,7 @@ public:
         TrafficEntry entry;
         juce::int64 serial = 0;
         int controlId = 0;   // 0 when no control sends it
-        int portIndex = 0;   // into getPortNames()
+        int portIndex = 0;   // into the names of the ports seen
     };
 
     explicit MonitorHistory (int capacity = defaultCapacity, double startMs = juce::Time::getMillisecondCounterHiRes());
@@ -86,7 +86,6 @@ public:
     void clear();
 
     void setFilter (const MonitorFilter& newFilter);
-    const MonitorFilter& getFilter() const { return filter; }
 
     /** The lines the filter lets through, oldest first. */
     int getNumShown() const { return (int) shown.size(); }
@@ -94,7 +93,6 @@ public:
 
     int size() const { return (int) lines.size(); }
     juce::int64 getTotalAdded() const { return nextSerial; }
-    bool passes (const Line& line) const;
 
     /** A line of text: seconds since the start (6 decimals), "in" or "out", the port, the bytes in
         hex, the message in words and the control's printed name, separated by tabs. */
@@ -103,9 +101,9 @@ public:
     /** Every shown line, one per text line. */
     juce::String formatShown() const;
 
-    const juce::StringArray& getPortNames() const { return portNames; }
-
 private:
+    bool passes (const Line& line) const;
+
     const int capacity;
     const double startMs;
     std::deque<Line> lines;

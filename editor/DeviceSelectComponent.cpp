@@ -1,5 +1,6 @@
 #include "editor/DeviceSelectComponent.h"
 
+#include "core/SurfaceConnection.h"
 #include "platform/MidiPorts.h"
 
 namespace DeviceHelpers
@@ -22,7 +23,7 @@ juce::StringArray filterDeviceNames (const juce::StringArray& portNames)
 
 bool validDeviceName (const juce::String& name)
 {
-    return (name.containsIgnoreCase ("Kelvo") && name.containsIgnoreCase ("Pro"))
+    return SurfaceConnection::isKelvoProPort (name)
         || (name.containsIgnoreCase ("norvik") && name.containsIgnoreCase ("midi"));
 }
 } // namespace DeviceHelpers

@@ -144,8 +144,15 @@ int factoryValue (int mode, int id)
     const int k = indexForId (id);
     const int kind = typeForId (id);
 
+    // A Mackie button's factory value is its record's in the table every Mackie mode is seeded
+    // from, not in the working table, which edits and loaded files change.
     if (CtMode (mode).isMack())
-        return kind == CtKind::button ? getButtonValue2 (mode, k) : getValue (mode, kind, k);
+    {
+        if (kind != CtKind::button)
+            return getValue (mode, kind, k);
+
+        return k < 40 ? k : (juce::isPositiveAndBelow (k, numControls) ? (int) cubaseButtons0[k][2] : 0);
+    }
 
     if (kind == CtKind::button)
     {

@@ -77,17 +77,18 @@ juce::String assignmentInWords (int mode, int kind, int controlId, int value)
             return "Note " + (known ? juce::String (Defa::NOTE[value]).trim() : juce::String ("(none)")) + " ("
                    + juce::String (value) + ")" + channel;
 
-        case 11:
-        {
-            const auto name = known ? juce::String (Defa::CC[value]).trim() : juce::String();
-            return "Control change " + juce::String (value) + (name.isEmpty() || name == "--" ? juce::String() : " (" + name + ")")
-                   + channel;
-        }
+        case 11: return controllerInWords (value) + channel;
 
         case 12: return "Program change " + juce::String (value) + channel;
         case 14: return "Pitch bend" + channel;
         default: return "No message";
     }
+}
+
+juce::String controllerInWords (int number)
+{
+    const auto name = juce::isPositiveAndBelow (number, 128) ? juce::String (Defa::CC[number]).trim() : juce::String();
+    return "Control change " + juce::String (number) + (name.isEmpty() || name == "--" ? juce::String() : " (" + name + ")");
 }
 
 bool differsFromFactory (int mode, int controlId, int value)
@@ -96,14 +97,7 @@ bool differsFromFactory (int mode, int controlId, int value)
     if (record == nullptr)
         return false;
 
-    // A Mackie mode's function buttons take their factory values from the working table, which
-    // an edit or a loaded file has since changed: compare with the table every Mackie mode is
-    // seeded from instead.
-    const int index = Defa::indexForId (controlId);
-    const bool seededButton = CtMode (mode).isMack() && Defa::kindForCid (controlId) == CtKind::button && index >= 40;
-    const int factoryValue = seededButton ? (int) Defa::cubaseButtons0[index][2] : Defa::factoryValue (mode, controlId);
-
-    if (value != factoryValue)
+    if (value != Defa::factoryValue (mode, controlId))
         return true;
 
     // The HUI table's types and channels never change; every Mackie table starts from one.

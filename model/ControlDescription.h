@@ -21,6 +21,9 @@ namespace ControlDescription
         Play (105)". */
     juce::String assignmentInWords (int mode, int kind, int controlId, int value);
 
+    /** A controller number with its name where it has one: "Control change 16 (Gp Control #1)". */
+    juce::String controllerInWords (int number);
+
     /** Whether a control's assignment in a mode differs from the mode's factory map: its value,
         or (in a Mackie mode) the type and channel its working-table record holds. */
     bool differsFromFactory (int mode, int controlId, int value);

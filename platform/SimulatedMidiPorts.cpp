@@ -68,28 +68,9 @@ std::unique_ptr<MidiInputPort> SimulatedMidiPorts::openInput (int index, juce::M
     return std::make_unique<SimulatedInputPort> (product, generation, callback);
 }
 
-namespace
-{
-    std::vector<juce::MidiMessage>& powerOnTransfer()
-    {
-        static std::vector<juce::MidiMessage> transfer;
-        return transfer;
-    }
-}
-
-void setSimulatedPowerOnTransfer (std::vector<juce::MidiMessage> transfer)
-{
-    powerOnTransfer() = std::move (transfer);
-}
-
 std::unique_ptr<MidiPortSystem> createSimulatedMidiPorts()
 {
-    auto ports = std::make_unique<SimulatedMidiPorts> (SimulatedProduct::Config::fromEnvironment());
-
-    if (! powerOnTransfer().empty())
-        ports->getProduct().holdMapFromTransfer (powerOnTransfer());
-
-    return ports;
+    return std::make_unique<SimulatedMidiPorts> (SimulatedProduct::Config::fromEnvironment());
 }
 
 SimulatedProduct* getSimulatedProduct()

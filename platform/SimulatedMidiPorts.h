@@ -27,11 +27,6 @@ private:
 /** The simulated backend configured from the TESK_SIM_* environment variables. */
 std::unique_ptr<MidiPortSystem> createSimulatedMidiPorts();
 
-/** The transfer whose map a simulated product holds when it starts, as a real surface starts
-    with its factory map: only the program's core knows that map, so it hands it over here
-    before the backend is made (a product made later starts with it). */
-void setSimulatedPowerOnTransfer (std::vector<juce::MidiMessage> transfer);
-
 /** The simulated product behind the process-wide backend, or nullptr when the system's MIDI is in use. */
 SimulatedProduct* getSimulatedProduct();
 

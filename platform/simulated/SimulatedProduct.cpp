@@ -155,7 +155,13 @@ void SimulatedProduct::unplug()
 void SimulatedProduct::plugIn()
 {
     std::lock_guard<std::mutex> guard (stateLock);
-    enterMode (std::exchange (cutOffInLoader, false) ? Mode::loader : Mode::normal);
+    enterMode (modeOnPlugIn());
+}
+
+SimulatedProduct::Mode SimulatedProduct::modeOnPlugIn()
+{
+    // An upload cut off by the cable leaves the device in its loader, once.
+    return std::exchange (cutOffInLoader, false) ? Mode::loader : Mode::normal;
 }
 
 int SimulatedProduct::currentGeneration() const
@@ -167,12 +173,7 @@ int SimulatedProduct::currentGeneration() const
 //==============================================================================
 void SimulatedProduct::log (double seconds, const char* direction, const juce::MidiMessage& message)
 {
-    const auto* d = message.getRawData();
-    juce::String bytes;
-    for (int i = 0; i < message.getRawDataSize(); ++i)
-        bytes << (i > 0 ? " " : "") << juce::String::toHexString (d[i]).paddedLeft ('0', 2).toUpperCase();
-
-    writeLogLine (seconds, direction, bytes);
+    writeLogLine (seconds, direction, juce::String::toHexString (message.getRawData(), message.getRawDataSize()).toUpperCase());
 }
 
 void SimulatedProduct::noteIgnored (const juce::String& commandLine)
@@ -418,8 +419,7 @@ void SimulatedProduct::perform (const juce::String& commandLine)
 
             if ((command == "plug") == unplugged)
             {
-                enterMode (! unplugged ? Mode::unplugged
-                                       : std::exchange (cutOffInLoader, false) ? Mode::loader : Mode::normal);
+                enterMode (unplugged ? modeOnPlugIn() : Mode::unplugged);
                 return;
             }
         }

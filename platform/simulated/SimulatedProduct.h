@@ -106,6 +106,7 @@ private:
     void schedule (int delayMs, std::function<void()> action);
     void clockThreadLoop();
     void enterMode (Mode newMode);
+    Mode modeOnPlugIn();   // with stateLock held
     void restartInto (Mode target);
     void sendToHost (int generation, const juce::MidiMessage& message);
     void log (double seconds, const char* direction, const juce::MidiMessage& message);
