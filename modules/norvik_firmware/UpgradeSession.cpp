@@ -167,28 +167,39 @@ void UpgradeSession::toggleTestMode()
 }
 
 //==============================================================================
-juce::StringArray UpgradeSession::findLoaderPorts() const
+juce::StringArray UpgradeSession::loaderPortsAmong (const juce::StringArray& inputNames)
 {
     juce::StringArray loaders;
-    for (const auto& name : ports.getInputNames())
+    for (const auto& name : inputNames)
         if (DeviceHelpers::looksLikeUpgradePort (name))
             loaders.addIfNotAlreadyThere (name);
     return loaders;
 }
 
+juce::StringArray UpgradeSession::findLoaderPorts (tesk::MidiPortSystem& midiPorts)
+{
+    return loaderPortsAmong (midiPorts.getInputNames());
+}
+
 bool UpgradeSession::offerRecovery()
 {
-    const auto loaders = findLoaderPorts();
+    // One reading of the ports: a port that comes or goes between two readings would make the
+    // loaders look like the only device when they are not, or the other way round.
     const auto inputs = DeviceHelpers::getDeviceNames (false, ports);
+    const auto loaders = loaderPortsAmong (inputs);
 
     // Only when nothing else answers: a loader beside a working device is that device's business.
     if (loaders.isEmpty() || inputs.size() != loaders.size())
         return false;
 
-    if (questions.askOkCancel ("Firmware Upgrade", "A device is waiting in its firmware loader. Recover it?"))
-        recoverOn (loaders[0]);
-
+    askToRecover (loaders[0]);
     return true;
+}
+
+void UpgradeSession::askToRecover (const juce::String& loaderPort)
+{
+    if (questions.askOkCancel ("Firmware Upgrade", "A device is waiting in its firmware loader. Recover it?"))
+        recoverOn (loaderPort);
 }
 
 juce::Result UpgradeSession::recoverOn (const juce::String& loaderPort)
@@ -237,13 +248,8 @@ bool UpgradeSession::startRecovery (int id, const juce::String& loaderPort)
     onlineMode = defaultOnlineMode;
     setTitleSuffix (product.getName());
 
-    ensureHandler();
-    handler->start (loaderPort);
-
-    if (! handler->isOpen())
+    if (! openLoader (loaderPort, true))
     {
-        handler->stop();
-        questions.showAlert (AlertKind::information, "Midi Device", "Could not open the selected MIDI input device: " + loaderPort);
         updateProgress (-1);
         return false;
     }
@@ -257,7 +263,9 @@ bool UpgradeSession::startRecovery (int id, const juce::String& loaderPort)
 
 juce::Result UpgradeSession::tryAgain()
 {
-    if (! canTryAgain() || handler == nullptr || handler->getProgramSize() == 0)
+    // retryPort is only set once a handler exists, and a handler, once made, is only ever
+    // replaced (startRecovery), never left null.
+    if (! canTryAgain() || handler->getProgramSize() == 0)
         return juce::Result::fail ("There is no failed upload to repeat.");
 
     // A fresh connect: the loader's ports are opened anew, and the same image goes again.
@@ -311,8 +319,7 @@ bool UpgradeSession::doStep1()
     // A loader chosen among other ports: the same offer, for that port.
     if (! options.testMode && DeviceHelpers::looksLikeUpgradePort (*chosen))
     {
-        if (questions.askOkCancel ("Firmware Upgrade", "A device is waiting in its firmware loader. Recover it?"))
-            recoverOn (*chosen);
+        askToRecover (*chosen);
         return false;
     }
 
@@ -336,11 +343,8 @@ bool UpgradeSession::doStep1()
         return true;
     }
 
-    questions.showAlert (AlertKind::information, "Firmware Upgrade",
-                         DeviceHelpers::looksLikeUpgradePort (deviceName)
-                             ? "It looks like your device is already in firmware upgrade mode. \n"
-                               "Please turn off and turn on the device and try again."
-                             : "This device is not able to be upgraded by this software.");
+    // A loader port never gets here: outside test mode it was offered for recovery above.
+    questions.showAlert (AlertKind::information, "Firmware Upgrade", "This device is not able to be upgraded by this software.");
     return false;
 }
 
@@ -383,18 +387,11 @@ bool UpgradeSession::doStep3()
 
         if (options.testMode || DeviceHelpers::looksLikeUpgradePort (upgradeDeviceName))
         {
-            handler->start (upgradeDeviceName);
-
-            if (handler->isOpen())
+            if (openLoader (upgradeDeviceName, false))
             {
                 updateProgress (2);
                 setStepEnabled (0, false);
                 opened = true;
-            }
-            else
-            {
-                questions.showAlert (AlertKind::information, "Midi Device",
-                                     "Could not open the selected MIDI input device: " + upgradeDeviceName);
             }
         }
         else
@@ -410,6 +407,23 @@ bool UpgradeSession::doStep3()
     }
 
     return opened;
+}
+
+bool UpgradeSession::openLoader (const juce::String& port, bool closeOnFailure)
+{
+    ensureHandler();
+    handler->start (port);
+
+    if (handler->isOpen())
+        return true;
+
+    // A recovery lets go of whatever half of the loader did open before saying so; step 3
+    // leaves it to the next attempt's start, which closes it first.
+    if (closeOnFailure)
+        handler->stop();
+
+    questions.showAlert (AlertKind::information, "Midi Device", "Could not open the selected MIDI input device: " + port);
+    return false;
 }
 
 bool UpgradeSession::doStep4()

@@ -29,7 +29,13 @@ public:
 
     /** The loader ports present now: inputs whose name carries "Norvik firmware upgrade" as a
         whole word, as a device shows after an upgrade that broke off. */
-    juce::StringArray findLoaderPorts() const;
+    juce::StringArray findLoaderPorts() const { return findLoaderPorts (ports); }
+
+    /** The same for any port system; the command-line tool looks with it before a session exists. */
+    static juce::StringArray findLoaderPorts (tesk::MidiPortSystem& ports);
+
+    /** The loader ports among these input names, each once. */
+    static juce::StringArray loaderPortsAmong (const juce::StringArray& inputNames);
 
     /** When only loader ports are present (at start, or when step 1 finds them), offers to
         recover the device and, if the user agrees, recovers it (recoverOn). True when the
@@ -110,6 +116,13 @@ public:
 
 private:
     void ensureHandler();
+
+    /** Asks whether to recover the device waiting on a loader port, and recovers it if so. */
+    void askToRecover (const juce::String& loaderPort);
+
+    /** Starts the handler on a loader's port; false, after saying so, when its input and output
+        do not both open. closeOnFailure closes whichever of them did open. */
+    bool openLoader (const juce::String& port, bool closeOnFailure);
     bool loadFromServer();
     bool loadFromFile();
     void resetDevicesInUpgradeMode();

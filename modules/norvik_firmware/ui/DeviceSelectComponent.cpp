@@ -48,11 +48,6 @@ void DeviceSelectComponent::endDialog (juce::Component& chooser, juce::Button* c
         dialog->exitModalState (1);
 }
 
-DeviceSelectComponent::~DeviceSelectComponent()
-{
-    portsWatch.reset();
-}
-
 void DeviceSelectComponent::showPorts()
 {
     const auto names = DeviceHelpers::getDeviceNames (false, ports);

@@ -19,7 +19,6 @@ class DeviceSelectComponent final : public juce::Component,
 public:
     DeviceSelectComponent();
     explicit DeviceSelectComponent (tesk::MidiPortSystem& ports);
-    ~DeviceSelectComponent() override;
 
     void resized() override;
     void buttonClicked (juce::Button* button) override;
@@ -56,7 +55,7 @@ private:
     juce::String lastSelectedDevice;
     juce::ComboBox deviceBox;
     juce::TextButton cancelButton { "Cancel" }, okButton { "OK" };
-    std::unique_ptr<PortsWatch> portsWatch;
+    std::unique_ptr<PortsWatch> portsWatch;   // last: it goes first, before the box it refills
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceSelectComponent)
 };

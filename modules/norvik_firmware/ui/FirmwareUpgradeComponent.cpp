@@ -291,8 +291,9 @@ void FirmwareUpgradeComponent::uploadPhaseChanged (UploadPhase phase)
 
 void FirmwareUpgradeComponent::uploadFinished (const juce::Result&)
 {
+    // The retry button and the device's state follow once step 5 has settled them, through
+    // upgradeStateChanged().
     setHeading (UpgradeHelpers::restingHeading);
-    showRecoveryState();
 }
 
 void FirmwareUpgradeComponent::setWindowTitle (const juce::String& newTitle)
