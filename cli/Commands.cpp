@@ -1,5 +1,8 @@
 #include "cli/Commands.h"
 
+#include "core/KelvoProX.h"
+#include "model/Vocabulary.h"
+
 #include <iostream>
 
 namespace tesk::cli
@@ -30,6 +33,31 @@ int failure (const juce::String& message)
 }
 
 void printLine (const juce::String& text) { std::cout << text << std::endl; }
+
+CoreSession::CoreSession()
+{
+    core = KelvoProX::getInstance();
+    core->setSavesSettingsOnExit (false);
+}
+
+CoreSession::~CoreSession() { KelvoProX::deleteInstance(); }
+
+int mappedModeForSlug (const juce::String& slug)
+{
+    for (int mode = 0; mode < CtMode::numMappedModes; ++mode)
+        if (slug == CtMode::slugForType (mode))
+            return mode;
+    return -1;
+}
+
+juce::String unknownMode (const juce::String& slug)
+{
+    juce::StringArray slugs;
+    for (int mode = 0; mode < CtMode::numMappedModes; ++mode)
+        slugs.add (CtMode::slugForType (mode));
+
+    return "unknown mode " + slug.quoted() + " (one of: " + slugs.joinIntoString (", ") + ")";
+}
 
 Arguments::Arguments (const juce::StringArray& args, const juce::StringArray& optionsWithValue,
                       const juce::StringArray& flags)

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class KelvoProX;
+
 /** The subcommands of the tesk tool. Each command file registers its commands with a
     static CommandRegistration; main() dispatches on the first argument. */
 namespace tesk::cli
@@ -56,4 +58,22 @@ namespace tesk::cli
     };
 
     void printLine (const juce::String& text);
+
+    /** The core for one command; it leaves the editor's settings file alone, and is gone when
+        the command returns, whichever way it does. */
+    struct CoreSession
+    {
+        CoreSession();
+        ~CoreSession();
+
+        KelvoProX* core = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (CoreSession)
+    };
+
+    /** Parses a slug of one of the four mapped modes; -1 when it is none of them. */
+    int mappedModeForSlug (const juce::String& slug);
+
+    /** "unknown mode "SLUG" (one of: mackie, ...)": the message for a slug of none of them. */
+    juce::String unknownMode (const juce::String& slug);
 }

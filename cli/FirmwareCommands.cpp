@@ -9,6 +9,7 @@
 #include "norvik_firmware/CatalogueService.h"
 #include "norvik_firmware/FirmwareNames.h"
 #include "norvik_firmware/UpgradeSession.h"
+#include "platform/MidiPorts.h"
 
 #include <atomic>
 #include <csignal>
@@ -148,6 +149,41 @@ namespace
                                    + " is not a firmware file for the " + product.getName() + ")");
     }
 
+    /** The firmware options upgrade and recover share: exactly one source, and a file that can be
+        an image at all. exitOk, or the status of the first problem after saying it. */
+    int readFirmwareSource (const juce::String& command, const Arguments& arguments, FirmwareSource& source)
+    {
+        if (! FirmwareSource::isNamedOnce (arguments))
+            return usageError (command + " needs exactly one of --file FW.bin, --latest, --version V");
+
+        source = FirmwareSource::from (arguments);
+
+        // Refused here, before the device is asked into its loader.
+        if (const auto checked = checkImageFile (source); checked.failed())
+            return failure (checked.getErrorMessage());
+
+        return exitOk;
+    }
+
+    /** Polls the MIDI inputs until one is `wanted`, dispatching messages in between: a device takes
+        a moment to show a new port. Empty when none has come within waitMs, or on Ctrl-C. */
+    juce::String waitForPort (const std::function<bool (const juce::String&)>& wanted, int waitMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitMs;
+
+        for (;;)
+        {
+            for (const auto& name : norvik::DeviceHelpers::getDeviceNames (false))
+                if (wanted (name))
+                    return name;
+
+            if (interruptRequested || juce::Time::getMillisecondCounter() >= deadline)
+                return {};
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        }
+    }
+
     constexpr int exitInterrupted = 130;
 
     /** Runs an upgrade with Ctrl-C turned into a request to stop: the upload then tells the device
@@ -205,17 +241,11 @@ namespace
                 return portName;
             }
 
-            // The device takes a moment to come back as its loader.
-            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) loaderWaitMs;
-
-            while (! interruptRequested && juce::Time::getMillisecondCounter() < deadline)
-            {
-                for (const auto& name : norvik::DeviceHelpers::getDeviceNames (false))
-                    if (norvik::DeviceHelpers::looksLikeUpgradePort (name))
-                        return name;
-
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-            }
+            // The device takes a moment to come back as its loader. Once Ctrl-C is pressed, no
+            // loader is looked for: the upgrade stops here.
+            if (! interruptRequested)
+                if (const auto loader = waitForPort (norvik::DeviceHelpers::looksLikeUpgradePort, loaderWaitMs); loader.isNotEmpty())
+                    return loader;
 
             problem = interruptRequested ? juce::String ("interrupted")
                                          : "the device did not show its \"Norvik firmware upgrade\" port within "
@@ -321,14 +351,9 @@ namespace
         if (! arguments.has ("--port"))
             return usageError ("upgrade needs --port NAME");
 
-        if (! FirmwareSource::isNamedOnce (arguments))
-            return usageError ("upgrade needs exactly one of --file FW.bin, --latest, --version V");
-
-        const auto source = FirmwareSource::from (arguments);
-
-        // Refused here, before the device is asked into its loader.
-        if (const auto checked = checkImageFile (source); checked.failed())
-            return failure (checked.getErrorMessage());
+        FirmwareSource source;
+        if (const int status = readFirmwareSource ("upgrade", arguments, source); status != exitOk)
+            return status;
 
         return runInterruptible ([&]
         {
@@ -364,19 +389,10 @@ namespace
     }
 
     //==============================================================================
-    juce::StringArray loaderPorts()
-    {
-        juce::StringArray loaders;
-        for (const auto& name : norvik::DeviceHelpers::getDeviceNames (false))
-            if (norvik::DeviceHelpers::looksLikeUpgradePort (name))
-                loaders.addIfNotAlreadyThere (name);
-        return loaders;
-    }
-
     /** The loader port to recover on: the one asked for, or the only one there is. */
     juce::Result chooseLoaderPort (const Arguments& arguments, juce::String& port)
     {
-        const auto loaders = loaderPorts();
+        const auto loaders = norvik::UpgradeSession::findLoaderPorts (MidiPortSystem::get());
 
         if (arguments.has ("--port"))
         {
@@ -415,19 +431,10 @@ namespace
         come back within the wait. */
     juce::String waitForNormalPort (const norvik::Product& product, int waitMs)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitMs;
-
-        for (;;)
+        return waitForPort ([&] (const juce::String& name)
         {
-            for (const auto& name : norvik::DeviceHelpers::getDeviceNames (false))
-                if (! norvik::DeviceHelpers::looksLikeUpgradePort (name) && (int) norvik::Product::fromDeviceName (name) == (int) product)
-                    return name;
-
-            if (interruptRequested || juce::Time::getMillisecondCounter() >= deadline)
-                return {};
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        }
+            return ! norvik::DeviceHelpers::looksLikeUpgradePort (name) && (int) norvik::Product::fromDeviceName (name) == (int) product;
+        }, waitMs);
     }
 
     int runRecover (const juce::StringArray& args)
@@ -456,16 +463,14 @@ namespace
             return usageError ("unknown product id " + idText.quoted() + "; known ids: " + ids.joinIntoString (", "));
         }
 
-        if (! FirmwareSource::isNamedOnce (arguments))
-            return usageError ("recover needs exactly one of --file FW.bin, --latest, --version V");
-
-        const auto source = FirmwareSource::from (arguments);
-
         // Everything that can be refused is refused before a session exists: a session resets
         // every loader when it ends, and a refusal must leave the device as it was.
-        for (const auto& checked : { checkImageFile (source), checkFileFitsProduct (source, product) })
-            if (checked.failed())
-                return failure (checked.getErrorMessage());
+        FirmwareSource source;
+        if (const int status = readFirmwareSource ("recover", arguments, source); status != exitOk)
+            return status;
+
+        if (const auto fits = checkFileFitsProduct (source, product); fits.failed())
+            return failure (fits.getErrorMessage());
 
         juce::String loaderPort;
         if (const auto chosen = chooseLoaderPort (arguments, loaderPort); chosen.failed())

@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "core/KelvoProX.h"
 #include "core/Messages.h"
+#include "core/SurfaceMessages.h"
 #include "platform/MidiPorts.h"
 #include "model/Names.h"
 #include "norvik_core/Product.h"
@@ -18,53 +19,34 @@ namespace tesk::cli
 {
 namespace
 {
-    /** The core for one command; it leaves the editor's settings file alone. */
-    struct CoreSession
+    /** Makes a map file's map current, loaded as the editor's Load File loads it. Returns an
+        empty string or the problem. */
+    juce::String loadMapFile (KelvoProX& core, const juce::String& fileArgument)
     {
-        CoreSession()
-        {
-            core = KelvoProX::getInstance();
-            core->setSavesSettingsOnExit (false);
-        }
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (fileArgument);
+        if (! file.existsAsFile())
+            return "no such file: " + file.getFullPathName();
 
-        ~CoreSession() { KelvoProX::deleteInstance(); }
+        if (const auto result = core.openFile (file); result.failed())
+            return file.getFullPathName() + ": " + result.getErrorMessage();
 
-        KelvoProX* core = nullptr;
-    };
-
-    juce::String mappedSlugs()
-    {
-        juce::StringArray slugs;
-        for (int mode = 0; mode < CtMode::numMappedModes; ++mode)
-            slugs.add (CtMode::slugForType (mode));
-        return slugs.joinIntoString (", ");
+        return {};
     }
 
-    juce::String unknownMode (const juce::String& slug)
+    /** Makes a mode's map current. Returns an empty string or the problem. */
+    juce::String loadModeMap (KelvoProX& core, const juce::String& slug)
     {
-        return "unknown mode " + slug.quoted() + " (one of: " + mappedSlugs() + ")";
+        const int mode = mappedModeForSlug (slug);
+        if (mode < 0)
+            return unknownMode (slug);
+
+        core.setControlMode (mode);
+        return {};
     }
 
-    /** Parses a slug of one of the four mapped modes; -1 when it is none of them. */
-    int mappedModeForSlug (const juce::String& slug)
-    {
-        for (int mode = 0; mode < CtMode::numMappedModes; ++mode)
-            if (slug == CtMode::slugForType (mode))
-                return mode;
-        return -1;
-    }
-
-    juce::String hexBytes (const juce::MidiMessage& message)
-    {
-        juce::StringArray bytes;
-        for (int i = 0; i < message.getRawDataSize(); ++i)
-            bytes.add (juce::String::toHexString (message.getRawData()[i]).paddedLeft ('0', 2).toUpperCase());
-        return bytes.joinIntoString (" ");
-    }
-
-    /** Makes the map a command works on current: a file's map (loaded as the editor's Load File
-        does) or a mode's factory map. Returns an empty string or an error message. */
-    juce::String chooseMap (KelvoProX& core, const Arguments& arguments)
+    /** What is wrong with how a command names its map (one FILE or --mode with a known SLUG),
+        told before anything is loaded; an empty string when nothing is. */
+    juce::String mapArgumentsProblem (const Arguments& arguments)
     {
         const bool hasMode = arguments.has ("--mode");
         const auto& files = arguments.positionals();
@@ -72,21 +54,21 @@ namespace
         if (hasMode == (files.size() == 1) || files.size() > 1)
             return "give either one map FILE or --mode SLUG";
 
-        if (hasMode)
-        {
-            const int mode = mappedModeForSlug (arguments.get ("--mode"));
-            if (mode < 0)
-                return unknownMode (arguments.get ("--mode"));
-            core.setControlMode (mode);
-            return {};
-        }
+        if (hasMode && mappedModeForSlug (arguments.get ("--mode")) < 0)
+            return unknownMode (arguments.get ("--mode"));
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
-        if (! file.existsAsFile())
-            return "no such file: " + file.getFullPathName();
+        return {};
+    }
 
-        const auto result = core.openFile (file);
-        return result.wasOk() ? juce::String() : file.getFullPathName() + ": " + result.getErrorMessage();
+    /** Makes the map a command works on current: a file's map or a mode's factory map. Returns an
+        empty string or an error message. */
+    juce::String chooseMap (KelvoProX& core, const Arguments& arguments)
+    {
+        if (const auto problem = mapArgumentsProblem (arguments); problem.isNotEmpty())
+            return problem;
+
+        return arguments.has ("--mode") ? loadModeMap (core, arguments.get ("--mode"))
+                                        : loadMapFile (core, arguments.positionals()[0]);
     }
 
     /** --model x|xs: the KelvoPro X's or the XS's product id; 0 when the text is neither. */
@@ -323,25 +305,15 @@ namespace
     /** Makes a diff side current in the core and copies it out; an empty string or the problem. */
     juce::String loadDiffSource (KelvoProX& core, const MapSource& source, MapRows& rows)
     {
-        if (source.file.isNotEmpty())
-        {
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (source.file);
-            if (! file.existsAsFile())
-                return "no such file: " + file.getFullPathName();
+        const bool fromFile = source.file.isNotEmpty();
 
-            if (const auto result = core.openFile (file); result.failed())
-                return file.getFullPathName() + ": " + result.getErrorMessage();
-        }
-        else
-        {
-            const int mode = mappedModeForSlug (source.modeSlug);
-            if (mode < 0)
-                return unknownMode (source.modeSlug);
+        if (const auto problem = fromFile ? loadMapFile (core, source.file) : loadModeMap (core, source.modeSlug);
+            problem.isNotEmpty())
+            return problem;
 
-            // The other side may have been a file of this mode, loaded in place of its factory map.
-            core.setControlMode (mode);
+        // The other side may have been a file of this mode, loaded in place of its factory map.
+        if (! fromFile)
             core.resetCurrentMap();
-        }
 
         rows = readMap (core.getCurrentMap());
         return {};
@@ -411,7 +383,7 @@ namespace
             return usageError (problem);
 
         for (const auto& step : Messages::makeTransferSequence (session.core->getCurrentMap(), session.core->getPID()))
-            printLine (hexBytes (step.message));
+            printLine (SurfaceMessages::hexBytes (step.message.getRawData(), step.message.getRawDataSize()));
         return exitOk;
     }
 
@@ -498,9 +470,13 @@ namespace
         if (scale == 0)
             return usageError ("--scale takes a whole number from 1 to " + juce::String (MapPicture::maxScale));
 
+        // How the map is named is a usage error; a map that cannot be read is a failure.
+        if (const auto problem = mapArgumentsProblem (arguments); problem.isNotEmpty())
+            return usageError (problem);
+
         CoreSession session;
         if (const auto problem = chooseMap (*session.core, arguments); problem.isNotEmpty())
-            return arguments.has ("--mode") || problem.startsWith ("give") ? usageError (problem) : failure (problem);
+            return failure (problem);
 
         const auto map = session.core->getCurrentMap();
         const auto name = arguments.has ("--mode")

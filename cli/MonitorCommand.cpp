@@ -47,31 +47,21 @@ namespace
                 return usageError ("--seconds takes a positive number");
         }
 
-        int mode = CtMode::mackie;  // what the surface holds when it starts
-        if (arguments.has ("--mode"))
-        {
-            mode = -1;
-            for (int m = 0; m < CtMode::numMappedModes; ++m)
-                if (arguments.get ("--mode") == CtMode::slugForType (m))
-                    mode = m;
-            if (mode < 0)
-                return usageError ("unknown mode " + arguments.get ("--mode").quoted());
-        }
+        const int mode = arguments.has ("--mode") ? mappedModeForSlug (arguments.get ("--mode"))
+                                                  : (int) CtMode::mackie;  // what the surface holds when it starts
+        if (mode < 0)
+            return usageError ("unknown mode " + arguments.get ("--mode").quoted());
 
-        auto* core = KelvoProX::getInstance();
-        core->setSavesSettingsOnExit (false);
-        core->setControlMode (mode);
-        const SurfaceMessages::ControlIndex controls (core->getCurrentMap());
+        CoreSession session;
+        session.core->setControlMode (mode);
+        const SurfaceMessages::ControlIndex controls (session.core->getCurrentMap());
 
         const auto port = arguments.get ("--port");
         Receiver receiver;
         auto input = MidiPortSystem::get().openInputNamed (port, receiver);
 
         if (input == nullptr)
-        {
-            KelvoProX::deleteInstance();
             return failure (port + ": no such MIDI input (see tesk ports)");
-        }
 
         interrupted = false;
         const auto previous = std::signal (SIGINT, onInterrupt);
@@ -107,7 +97,6 @@ namespace
         if (const auto lost = receiver.queue.getLost(); lost > 0)
             std::cerr << "tesk: " << lost << " messages came faster than they could be printed and were left out" << std::endl;
 
-        KelvoProX::deleteInstance();
         return exitOk;
     }
 
