@@ -1,5 +1,7 @@
 #include "editor/MonitorComponent.h"
 
+#include "core/WholeFile.h"
+
 namespace
 {
     constexpr int refreshesPerSecond = 30;
@@ -307,26 +309,8 @@ juce::Result MonitorComponent::saveTo (const juce::File& file) const
                                    "Choose a folder you may write to, on a disk with free space, and save again.");
     };
 
-    const auto text = history.formatShown();
-
-    // Written beside the target first, so a failed save leaves an earlier file as it was.
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (out.failedToOpen())
-            return failure (out.getStatus().getErrorMessage());
-
-        out.writeText (text, false, false, nullptr);
-        out.flush();
-
-        if (out.getStatus().failed())
-            return failure (out.getStatus().getErrorMessage());
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return failure ("the file could not be replaced");
-
-    return juce::Result::ok();
+    const auto written = WholeFile::replace (file, history.formatShown());
+    return written.wasOk() ? written : failure (written.getErrorMessage());
 }
 
 void MonitorComponent::chooseFileAndSave()

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "core/WholeFile.h"
+
 namespace Picture
 {
 namespace
@@ -61,7 +63,7 @@ namespace
 
 juce::MemoryBlock toPng (const Scene& scene, int scale)
 {
-    scale = juce::jlimit (1, 8, scale);
+    scale = juce::jlimit (1, maxScale, scale);
     juce::Image image (juce::Image::ARGB, scene.width * scale, scene.height * scale, true, juce::SoftwareImageType());
 
     {
@@ -89,29 +91,10 @@ juce::Result writeFile (const Scene& scene, const juce::File& file, int scale)
     if (! file.getParentDirectory().isDirectory())
         return juce::Result::fail ("no such folder: " + file.getParentDirectory().getFullPathName());
 
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
-            return juce::Result::fail ("cannot write beside " + file.getFullPathName() + ": " + out.getStatus().getErrorMessage());
+    const auto written = file.hasFileExtension (".svg") ? WholeFile::replace (file, toSvg (scene, scale))
+                                                        : [&] { const auto png = toPng (scene, scale);
+                                                                return WholeFile::replace (file, png.getData(), png.getSize()); }();
 
-        bool written = false;
-        if (file.hasFileExtension (".svg"))
-            written = out.writeText (toSvg (scene, scale), false, false, "\n");
-        else
-        {
-            const auto png = toPng (scene, scale);
-            written = out.write (png.getData(), png.getSize());
-        }
-
-        out.flush();
-        if (! written || out.getStatus().failed())
-            return juce::Result::fail ("cannot write " + file.getFullPathName() + " (is the disk full?)");
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot replace " + file.getFullPathName());
-
-    return juce::Result::ok();
+    return written.wasOk() ? written : juce::Result::fail ("cannot write " + file.getFullPathName() + ": " + written.getErrorMessage());
 }
 }

@@ -1,0 +1,25 @@
+#include "core/WholeFile.h"
+
+namespace WholeFile
+{
+juce::Result replace (const juce::File& file, const void* data, size_t size)
+{
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (out.failedToOpen())
+            return out.getStatus();
+
+        out.write (data, size);
+        out.flush();
+
+        if (out.getStatus().failed())
+            return out.getStatus();
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("the file could not be replaced");
+
+    return juce::Result::ok();
+}
+}
