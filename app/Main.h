@@ -5,6 +5,8 @@
 #include "editor/EditorLookAndFeel.h"
 #include "platform/SingleInstance.h"
 
+class ContentComponent;
+
 /** The application object: one running instance, the core, and the main window. */
 class KelvoProXApplication final : public juce::JUCEApplication
 {
@@ -60,6 +62,7 @@ public:
 
     private:
         MenuBar menuBar { *this };
+        ContentComponent* panel = nullptr;   // the content, owned by the window
         juce::PopupMenu extraAppleMenuItems;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)

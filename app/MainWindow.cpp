@@ -17,7 +17,7 @@ KelvoProXApplication::MainWindow::MainWindow (const juce::String& title)
     juce::MenuBarModel::setMacMainMenu (&menuBar, &extraAppleMenuItems, {});
    #endif
 
-    auto* panel = new ContentComponent();
+    panel = new ContentComponent();
     setContentOwned (panel, true);
     setResizable (false, false);
 
@@ -37,14 +37,12 @@ KelvoProXApplication::MainWindow::MainWindow (const juce::String& title)
 
 void KelvoProXApplication::MainWindow::openMapFile (const juce::File& file)
 {
-    if (auto* panel = dynamic_cast<ContentComponent*> (getContentComponent()))
-        panel->openMapFile (file);
+    panel->openMapFile (file);
 }
 
 KelvoProXApplication::MainWindow::~MainWindow()
 {
-    if (auto* panel = dynamic_cast<ContentComponent*> (getContentComponent()))
-        panel->onTitleChange = nullptr;
+    panel->onTitleChange = nullptr;
 
    #if JUCE_MAC
     juce::MenuBarModel::setMacMainMenu (nullptr, nullptr, {});
@@ -101,8 +99,7 @@ void KelvoProXApplication::MainWindow::MenuBar::menuItemSelected (int itemId, in
 
 void KelvoProXApplication::MainWindow::exportPicture()
 {
-    if (auto* panel = dynamic_cast<ContentComponent*> (getContentComponent()))
-        panel->exportPicture();
+    panel->exportPicture();
 }
 
 void KelvoProXApplication::MainWindow::showAboutDialog()

@@ -440,14 +440,14 @@ namespace
     int scaleOf (const Arguments& arguments)
     {
         if (! arguments.has ("--scale"))
-            return MapPicture::defaultScale;
+            return Picture::defaultScale;
 
         const auto text = arguments.get ("--scale");
         if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 2)
             return 0;
 
         const int scale = text.getIntValue();
-        return inRange (scale, 1, MapPicture::maxScale) ? scale : 0;
+        return inRange (scale, 1, Picture::maxScale) ? scale : 0;
     }
 
     int runRender (const juce::StringArray& args)
@@ -468,7 +468,7 @@ namespace
 
         const int scale = scaleOf (arguments);
         if (scale == 0)
-            return usageError ("--scale takes a whole number from 1 to " + juce::String (MapPicture::maxScale));
+            return usageError ("--scale takes a whole number from 1 to " + juce::String (Picture::maxScale));
 
         // How the map is named is a usage error; a map that cannot be read is a failure.
         if (const auto problem = mapArgumentsProblem (arguments); problem.isNotEmpty())
@@ -551,8 +551,8 @@ namespace
         "with what every control sends, and above it the map's name (its file's name, or the mode's\n"
         "factory map), its mode and the model; an amber dot marks a control that differs from the\n"
         "mode's factory map. The format follows --out: a PNG, or an SVG with real text.\n"
-        "--scale N: pixels per point, 1 to " + juce::String (MapPicture::maxScale) + " (default "
-            + juce::String (MapPicture::defaultScale) + ", for print); the SVG is sized at the same scale.\n"
+        "--scale N: pixels per point, 1 to " + juce::String (Picture::maxScale) + " (default "
+            + juce::String (Picture::defaultScale) + ", for print); the SVG is sized at the same scale.\n"
         "Needs no display. Exits 0 when the file is written, 1 when the map or the file cannot be\n"
         "read or written, 2 for a usage error.\n" + modeHelp,
         runRender });

@@ -7,6 +7,7 @@
 #include "model/Arrays.h"
 #include "BinaryData.h"
 #include "editor/DeviceSelectComponent.h"
+#include "editor/SurfaceStyle.h"
 #include "norvik_firmware/ui/FirmwareUpgrade.h"
 #include "core/KelvoProX.h"
 #include "model/ControlDescription.h"
@@ -17,8 +18,7 @@
 
 namespace
 {
-    constexpr int userAId = 113;
-    constexpr int userBId = 114;
+    using SurfaceLayout::userAId, SurfaceLayout::userBId;
 
     KelvoProX& core()
     {
@@ -36,6 +36,26 @@ namespace
                     juce::MessageBoxIconType icon = juce::MessageBoxIconType::WarningIcon)
     {
         juce::AlertWindow::showMessageBoxAsync (icon, title, message);
+    }
+
+    /** A save chooser's answer, with `extension` added to a name typed without one. The chooser
+        asked about replacing the name as typed, not the completed one: that is asked here. An
+        empty file when the user keeps the file that is there. */
+    juce::File completedSaveTarget (const juce::File& chosen, const char* extension, const juce::String& title,
+                                    juce::Component* parent)
+    {
+        if (chosen.getFileExtension().isNotEmpty())
+            return chosen;
+
+        const auto file = chosen.withFileExtension (extension);
+
+        if (file.exists()
+            && ! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, title,
+                                                     file.getFileName() + " already exists. Replace it?",
+                                                     "Replace", "Cancel", parent))
+            return {};
+
+        return file;
     }
 
     bool isMapFile (const juce::String& path)
@@ -439,25 +459,11 @@ void ContentComponent::selectControl (MappableButton& control)
 
 MappableButton* ContentComponent::findControl (int controlId)
 {
-    MappableButton* found = nullptr;
+    if (auto* button = mixerSection.findButtonFor (controlId))
+        return button;
 
-    // Visible within the panel: the XS picture hides the function area.
-    const auto visibleHere = [this] (juce::Component* c)
-    {
-        for (; c != nullptr && c != this; c = c->getParentComponent())
-            if (! c->isVisible())
-                return false;
-        return c == this;
-    };
-
-    forEachSectionChild ([&] (juce::Component& child)
-    {
-        if (auto* button = dynamic_cast<MappableButton*> (&child); button != nullptr && found == nullptr
-              && button->getControlId() == controlId && visibleHere (button))
-            found = button;
-    });
-
-    return found;
+    // The XS picture hides the function area.
+    return controlSection.isVisible() ? controlSection.findButtonFor (controlId) : nullptr;
 }
 
 //==============================================================================
@@ -656,19 +662,10 @@ void ContentComponent::saveMappingAs()
     if (! chooser.browseForFileToSave (true))
         return;
 
-    auto file = chooser.getResult();
-
     // A name typed without an extension gets the map files' own, so the Load chooser shows it.
-    if (file.getFileExtension().isEmpty())
-    {
-        file = file.withFileExtension ("tesk");
-
-        if (file.exists()
-            && ! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "Save Mapping",
-                                                     file.getFileName() + " already exists. Replace it?",
-                                                     "Replace", "Cancel", this))
-            return;
-    }
+    const auto file = completedSaveTarget (chooser.getResult(), "tesk", "Save Mapping", this);
+    if (file == juce::File())
+        return;
 
     const auto result = document.save (file);
     showState();
@@ -679,16 +676,24 @@ void ContentComponent::saveMappingAs()
 
 void ContentComponent::exportPicture()
 {
-    const auto suggested = (document.getFile() != juce::File() ? document.getFile().getParentDirectory()
-                                                               : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory))
-                               .getChildFile (juce::File::createLegalFileName (document.getMapName()) + ".png");
+    // Beside the map's file, else in the documents folder where there is one.
+    auto folder = document.getFile() != juce::File() ? document.getFile().getParentDirectory()
+                                                     : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    if (! folder.isDirectory())
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    const auto suggested = folder.getChildFile (juce::File::createLegalFileName (document.getMapName()) + ".png");
 
     juce::FileChooser chooser ("Export Picture", suggested, "*.png;*.svg", true, false);
 
     if (! chooser.browseForFileToSave (true))
         return;
 
-    if (const auto result = exportPictureTo (chooser.getResult()); result.failed())
+    const auto file = completedSaveTarget (chooser.getResult(), "png", "Export Picture", this);
+    if (file == juce::File())
+        return;
+
+    if (const auto result = exportPictureTo (file); result.failed())
         showAlert ("Export Picture", result.getErrorMessage());
 }
 
@@ -696,7 +701,7 @@ juce::Result ContentComponent::exportPictureTo (const juce::File& chosen)
 {
     const auto file = chosen.getFileExtension().isEmpty() ? chosen.withFileExtension ("png") : chosen;
     const auto picture = MapPicture::layOut (MapPicture::describe (core().getCurrentMap(), dispXS, document.getMapName()));
-    const auto result = Picture::writeFile (picture, file, MapPicture::defaultScale);
+    const auto result = Picture::writeFile (picture, file, Picture::defaultScale);
 
     document.tell (result.wasOk() ? "Exported the picture to " + file.getFileName()
                                   : "Could not export the picture: " + result.getErrorMessage());
@@ -780,7 +785,7 @@ void ContentComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xffeeeeee));
 
-    const juce::Rectangle<float> picture (12.0f, 12.0f, (float) getWidth() - 24.0f, 570.0f);
+    const auto picture = getLocalBounds().reduced (SurfaceLayout::groundInset).withHeight (SurfaceLayout::groundHeight).toFloat();
     g.setColour (juce::Colour (0xffc8c8c8));
     g.fillRoundedRectangle (picture, 15.0f);
     g.setColour (juce::Colour (0xffbbbbbb));
@@ -821,10 +826,11 @@ void ContentComponent::resized()
     followToggle.setBounds (356, 42, 124, 20);
     monitorButton.setBounds (486, 42, 90, 20);
 
-    mixerSection.setBounds (0, logoArea().getBottom(), 540, 500);
+    mixerSection.setBounds (SurfaceStyle::toRectangle (SurfaceLayout::sectionBounds (SurfaceLayout::Section::mixer)));
 
     if (! dispXS)
-        controlSection.setBounds (mixerSection.getRight(), 22, 450, getHeight());
+        controlSection.setBounds (SurfaceStyle::toRectangle (SurfaceLayout::sectionBounds (SurfaceLayout::Section::control))
+                                      .withHeight (getHeight()));
 }
 
 void ContentComponent::updLayoutComboBoxes()

@@ -113,8 +113,8 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
-    static constexpr int xWidth = 1010;
-    static constexpr int xsWidth = 760;
+    static constexpr int xWidth = SurfaceLayout::panelWidthX;
+    static constexpr int xsWidth = SurfaceLayout::panelWidthXS;
     static constexpr int panelHeight = 670;
 
 private:

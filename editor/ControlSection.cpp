@@ -7,8 +7,8 @@
 
 namespace
 {
-    constexpr int firstFunctionId = 41;
-    constexpr int numFunctionButtons = 54;
+    using SurfaceLayout::firstFunctionId;
+    constexpr int numFunctionButtons = SurfaceLayout::lastFunctionId - firstFunctionId + 1;
     using SurfaceLayout::jogWheelId, SurfaceLayout::masterFaderId;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Buttons.h"
+#include "model/SurfaceLayout.h"
 
 /** The eight channel strips of the surface picture, with the two pedal inputs: strip buttons,
     knobs, knob push buttons and faders (control ids 1 to 40, 95 to 102, 104 to 111, 113, 114),
@@ -22,7 +23,7 @@ public:
     void resized() override;
     void buttonClicked (juce::Button*) override {}
 
-    static constexpr int numStrips = 8;
+    static constexpr int numStrips = SurfaceLayout::numStrips;
 
 private:
     juce::OwnedArray<MappableButton> stripButtons;  // ids 1 to 40: REC, SOLO, MUTE, SEL, push

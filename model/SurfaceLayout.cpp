@@ -57,8 +57,6 @@ namespace
         { 94, 136, 496 },
     };
 
-    constexpr int firstFunctionId = 41;
-    constexpr int lastFunctionId = 94;
     static_assert (std::size (functionButtonPlaces) == lastFunctionId - firstFunctionId + 1);
 
     constexpr bool within (int x, int lo, int hi) { return lo <= x && x <= hi; }

@@ -29,6 +29,15 @@ namespace SurfaceLayout
     constexpr int masterFaderId = 112;
     constexpr int userAId = 113;
     constexpr int userBId = 114;
+    constexpr int firstFunctionId = 41;
+    constexpr int lastFunctionId = 94;
+
+    /** The editor panel's width for each model, and the rounded ground the surface is drawn on:
+        its inset from the panel's edges and its height. */
+    constexpr int panelWidthX = 1010;
+    constexpr int panelWidthXS = 760;
+    constexpr int groundInset = 12;
+    constexpr int groundHeight = 570;
 
     /** Which section a control id belongs to (ids 41 to 94, 103 and 112 are the function area). */
     Section sectionOf (int controlId);

@@ -27,22 +27,20 @@ namespace
     // The editor's picture keeps its own coordinates, moved down under a title band; the page
     // is as wide as the editor's panel for the model.
     constexpr int titleBand = 72;
-    constexpr int panelHeight = 570;
+    constexpr int panelHeight = SurfaceLayout::groundHeight;
+    constexpr int margin = SurfaceLayout::groundInset;
     constexpr int notesBand = 30;
 
-    int widthFor (bool xs) { return xs ? 760 : 1010; }
-
     /** A box of the layout moved from its section to the page. */
-    Box onPage (Box box, int controlId)
-    {
-        const auto section = SurfaceLayout::sectionBounds (SurfaceLayout::sectionOf (controlId));
-        return { box.x + section.x, box.y + section.y + titleBand, box.width, box.height };
-    }
-
     Box onPage (Box box, SurfaceLayout::Section section)
     {
         const auto origin = SurfaceLayout::sectionBounds (section);
         return { box.x + origin.x, box.y + origin.y + titleBand, box.width, box.height };
+    }
+
+    Box onPage (Box box, int controlId)
+    {
+        return onPage (box, SurfaceLayout::sectionOf (controlId));
     }
 
     Shape& text (Scene& scene, const juce::String& words, Box box, float size, juce::uint32 colour, bool bold = false)
@@ -133,8 +131,8 @@ Content describe (const CtMap& map, bool xs, const juce::String& name)
 Scene layOut (const Content& content)
 {
     Scene scene;
-    scene.width = widthFor (content.xs);
-    scene.height = titleBand + 12 + panelHeight + 12 + notesBand;
+    scene.width = content.xs ? SurfaceLayout::panelWidthXS : SurfaceLayout::panelWidthX;
+    scene.height = titleBand + margin + panelHeight + margin + notesBand;
 
     const int w = scene.width;
     const auto model = juce::String (content.xs ? "KelvoPro XS" : "KelvoPro X");
@@ -147,7 +145,7 @@ Scene layOut (const Content& content)
         .align = Shape::Align::left;
 
     // The surface on its panel, with the model's name where the editor shows its wordmark.
-    scene.rectangle (12, (float) titleBand + 12, (float) w - 24, (float) panelHeight, 15.0f, panelFill, panelEdge, 2.0f);
+    scene.rectangle (margin, (float) titleBand + margin, (float) w - 2 * margin, (float) panelHeight, 15.0f, panelFill, panelEdge, 2.0f);
     scene.text ("KelvoPro", 34, (float) titleBand + 24, 126, 32, 24.0f, ink, true, Shape::Align::left);
     scene.text (content.xs ? "XS" : "X", 150, (float) titleBand + 24, 48, 32, 24.0f, accent, true, Shape::Align::left);
 
@@ -169,7 +167,7 @@ Scene layOut (const Content& content)
     text (scene, "USER B", onPage (SurfaceLayout::pedalLabelBounds (1), SurfaceLayout::Section::mixer), 10.0f, ink, true);
 
     // Notes: what the amber dot means, and what made the picture.
-    const float notesY = (float) (titleBand + 12 + panelHeight + 12);
+    const float notesY = (float) (titleBand + margin + panelHeight + margin);
     changedMark (scene, 33.0f, notesY + 7.0f);
     scene.text ("differs from the mode's factory map", 38, notesY + 4, 300, 16, 10.0f, caption, false, Shape::Align::left);
     scene.text (ProjectInfo::nameAndVersion, (float) w - 324, notesY + 4, 300, 16, 10.0f, caption, false, Shape::Align::right);

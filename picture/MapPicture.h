@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ControllerMap.h"
+#include "model/SurfaceLayout.h"
 #include "picture/Scene.h"
 
 #include <array>
@@ -21,7 +22,7 @@ namespace MapPicture
         juce::String name;      // the map's name: its file's, or what it is when it has none
         int mode = 0;
         bool xs = false;        // the KelvoPro XS: the channel strips only, as the editor shows it
-        std::array<ControlText, 114> controls;   // by control id - 1
+        std::array<ControlText, SurfaceLayout::lastControlId> controls;   // by control id - 1
     };
 
     /** What the picture of a map shows. The texts follow the mode's working tables, as the
@@ -30,9 +31,4 @@ namespace MapPicture
 
     /** The picture in points: a title band, the surface on its panel, and a line of notes. */
     Picture::Scene layOut (const Content& content);
-
-    /** The largest scale (pixels per point) a picture is drawn at: a printed page needs no more,
-        and the image stays under 50 MB. */
-    constexpr int maxScale = 4;
-    constexpr int defaultScale = 2;
 }

@@ -42,6 +42,11 @@ namespace Picture
         that draws it. */
     inline constexpr const char* typefaceName = "DejaVu Sans";
 
+    /** Pixels per point a picture is drawn at: by default for print, and at most what a printed
+        page needs, which keeps the image of a whole page under 50 MB. */
+    constexpr int defaultScale = 2;
+    constexpr int maxScale = 4;
+
     /** The scene as an SVG document with real text, sized at `scale` pixels per point. */
     juce::String toSvg (const Scene& scene, int scale);
 }
