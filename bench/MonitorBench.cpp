@@ -21,6 +21,7 @@
 #include "core/SurfaceMessages.h"
 #include "editor/MonitorComponent.h"
 #include "platform/MidiPorts.h"
+#include "tests/support/OneSurfacePorts.h"
 
 namespace
 {
@@ -29,35 +30,7 @@ namespace
     constexpr int seconds = 10;
     constexpr int totalMessages = messagesPerMs * 1000 * seconds;
 
-    /** One surface whose input the bench plays from its producer thread. */
-    class OneSurfacePorts final : public tesk::MidiPortSystem
-    {
-    public:
-        juce::StringArray getInputNames() override { return { "Kelvo Pro X" }; }
-        juce::StringArray getOutputNames() override { return { "Kelvo Pro X" }; }
-        std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return nullptr; }
-
-        std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback& newCallback) override
-        {
-            callback = &newCallback;
-            return std::make_unique<Input> (*this);
-        }
-
-        void deliver (const juce::MidiMessage& message) { callback.load()->handleIncomingMidiMessage (nullptr, message); }
-        bool isOpen() const { return callback.load() != nullptr; }
-
-    private:
-        struct Input final : tesk::MidiInputPort
-        {
-            explicit Input (OneSurfacePorts& p) : ports (p) {}
-            ~Input() override { ports.callback = nullptr; }
-            void start() override {}
-            void stop() override {}
-            OneSurfacePorts& ports;
-        };
-
-        std::atomic<juce::MidiInputCallback*> callback { nullptr };
-    };
+    using tesk::test::OneSurfacePorts;
 
     /** The gaps between the ticks of a 1 ms timer: how long the message thread was kept from it.
         Its own processor time over each gap tells its work apart from the time it was not
@@ -111,16 +84,8 @@ namespace
 
     juce::MidiMessage sentByControl (const CtMap& map, int controlId, int step)
     {
-        const auto sent = SurfaceMessages::sentBy (map.getCtMode(), controlId, map.getControlById (controlId).getProperty (Tags::value, 0));
-        switch (sent.kind)
-        {
-            case SurfaceMessages::Kind::note:       return juce::MidiMessage::noteOn (sent.channel, sent.number, (juce::uint8) (step % 2 == 0 ? 127 : 0));
-            case SurfaceMessages::Kind::controller: return juce::MidiMessage::controllerEvent (sent.channel, sent.number, step % 2 == 0 ? 1 : 65);
-            case SurfaceMessages::Kind::program:    return juce::MidiMessage::programChange (sent.channel, sent.number);
-            case SurfaceMessages::Kind::pitchBend:  return juce::MidiMessage::pitchWheel (sent.channel, (step * 37) % 16384);
-            case SurfaceMessages::Kind::none:       break;
-        }
-        return {};
+        const bool down = step % 2 == 0;
+        return tesk::test::messageFrom (map, controlId, down ? 127 : 0, down ? 1 : 65, (step * 37) % 16384);
     }
 
     /** A cycle of notes, control changes and pitch bends: from a button, a knob, the jog wheel, a

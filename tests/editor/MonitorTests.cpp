@@ -6,60 +6,18 @@
 #include "core/SurfaceConnection.h"
 #include "core/SurfaceMessages.h"
 #include "platform/MidiPorts.h"
+#include "tests/support/OneSurfacePorts.h"
 
 using tesk::test::EditorTest;
 
 namespace
 {
-/** One surface whose input the test plays: what it delivers reaches the connection as a
-    backend's MIDI thread would hand it over. */
-class OneSurfacePorts final : public tesk::MidiPortSystem
-{
-public:
-    juce::StringArray getInputNames() override { return { "Kelvo Pro X" }; }
-    juce::StringArray getOutputNames() override { return { "Kelvo Pro X" }; }
-    std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return nullptr; }
-
-    std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback& newCallback) override
-    {
-        callback = &newCallback;
-        return std::make_unique<Input> (*this);
-    }
-
-    void deliver (const juce::MidiMessage& message)
-    {
-        ASSERT_NE (callback, nullptr) << "the input is not open";
-        callback->handleIncomingMidiMessage (nullptr, message);
-    }
-
-private:
-    struct Input final : tesk::MidiInputPort
-    {
-        explicit Input (OneSurfacePorts& p) : ports (p) {}
-        ~Input() override { ports.callback = nullptr; }
-        void start() override {}
-        void stop() override {}
-        OneSurfacePorts& ports;
-    };
-
-    juce::MidiInputCallback* callback = nullptr;
-};
+using tesk::test::OneSurfacePorts;
 
 /** What a control of the current map sends, as the surface would send it. */
 juce::MidiMessage sentByControl (int controlId)
 {
-    const auto map = KelvoProX::getInstance()->getCurrentMap();
-    const auto sent = SurfaceMessages::sentBy (map.getCtMode(), controlId,
-                                               map.getControlById (controlId).getProperty (Tags::value, 0));
-    switch (sent.kind)
-    {
-        case SurfaceMessages::Kind::note:       return juce::MidiMessage::noteOn (sent.channel, sent.number, (juce::uint8) 127);
-        case SurfaceMessages::Kind::controller: return juce::MidiMessage::controllerEvent (sent.channel, sent.number, 1);
-        case SurfaceMessages::Kind::program:    return juce::MidiMessage::programChange (sent.channel, sent.number);
-        case SurfaceMessages::Kind::pitchBend:  return juce::MidiMessage::pitchWheel (sent.channel, 4000);
-        case SurfaceMessages::Kind::none:       break;
-    }
-    return {};
+    return tesk::test::messageFrom (KelvoProX::getInstance()->getCurrentMap(), controlId, 127, 1, 4000);
 }
 
 class MonitorTest : public EditorTest
@@ -90,7 +48,7 @@ protected:
     {
         const auto before = connection.getHistory().getTotalAdded() + (juce::int64) messages.size();
         for (const auto& message : messages)
-            ports.deliver (message);
+            ASSERT_TRUE (ports.deliver (message)) << "the input is not open";
 
         pumpUntil ([&] { return connection.getHistory().getTotalAdded() == before; });
         pump (120);  // a few refreshes of the table
@@ -301,7 +259,7 @@ TEST_F (MonitorTest, NewLinesReachTheTableOnlyAtItsNextRefresh)
 
     // Taken from the queue at once, as a burst is: the history grows, the table waits for its frame.
     for (int n = 0; n < 50; ++n)
-        ports.deliver (juce::MidiMessage::noteOn (1, 2, (juce::uint8) 1));
+        ASSERT_TRUE (ports.deliver (juce::MidiMessage::noteOn (1, 2, (juce::uint8) 1))) << "the input is not open";
     connection.takeWaitingMessages();
 
     EXPECT_EQ (connection.getHistory().size(), 51);
