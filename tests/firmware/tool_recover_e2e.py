@@ -3,15 +3,12 @@
 with and without --port, the refusals (none of which may reach the device), and Ctrl-C."""
 
 import os
-import random
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-from tool_upgrade_e2e import CONNECT, RESET, carriers, ended_with_reset, read_log
+from tool_upgrade_e2e import (CONNECT, RESET, Checks, carriers, ended_with_reset, interrupt_after_blocks, read_bytes,
+                              read_log, write_image)
 
 LOADER = "Norvik firmware upgrade"
 
@@ -19,38 +16,21 @@ LOADER = "Norvik firmware upgrade"
 def main():
     tesk = sys.argv[1]
     work = tempfile.mkdtemp(prefix="tesk-recover-e2e-")
-    failures = []
-    checks = 0
+    check = Checks()
 
     def run_case(name, args, state="loader", image_name="kelvo_pro_x_v1.bin", size=1300, interrupt=False):
         folder = os.path.join(work, name)
         os.makedirs(folder)
-        image = bytes(random.Random(size).randrange(256) for _ in range(size))
-        with open(os.path.join(folder, image_name), "wb") as f:
-            f.write(image)
+        image = write_image(folder, image_name, size)
         env = dict(os.environ, TESK_MIDI="simulated", TESK_SIM_STATE=state, TESK_SIM_LOG=os.path.join(folder, "device.log"),
                    TESK_SIM_FIRMWARE_OUT=os.path.join(folder, "assembled.bin"), TESK_SIM_FAULTS="")
         process = subprocess.Popen([tesk, "recover"] + args, cwd=folder, env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         if interrupt:
-            deadline = time.time() + 30
-            while time.time() < deadline:
-                if sum(1 for e in read_log(env["TESK_SIM_LOG"]) if e[1] == "tx" and e[3] == "9F 01 7F") >= 2:
-                    break
-                time.sleep(0.05)
-            process.send_signal(signal.SIGINT)
+            interrupt_after_blocks(process, env["TESK_SIM_LOG"])
         out, err = process.communicate(timeout=120)
-        assembled = None
-        if os.path.exists(env["TESK_SIM_FIRMWARE_OUT"]):
-            with open(env["TESK_SIM_FIRMWARE_OUT"], "rb") as f:
-                assembled = f.read()
+        assembled = read_bytes(env["TESK_SIM_FIRMWARE_OUT"], None)
         return process.returncode, out, err, image, assembled, read_log(env["TESK_SIM_LOG"])
-
-    def check(condition, what):
-        nonlocal checks
-        checks += 1
-        if not condition:
-            failures.append(what)
 
     # A whole recovery, on the only loader port and on the one named.
     for name, extra in [("only-loader", []), ("named-loader", ["--port", LOADER])]:
@@ -99,11 +79,7 @@ def main():
     reset, received = ended_with_reset(log)
     check(reset, "interrupt: the last loader frame is not a reset (%d messages)" % received)
 
-    shutil.rmtree(work, ignore_errors=True)
-    for failure in failures:
-        print("FAILED: " + failure)
-    print("%d passed, %d failed" % (checks - len(failures), len(failures)))
-    return 1 if failures else 0
+    return check.finish(work)
 
 
 if __name__ == "__main__":

@@ -29,6 +29,51 @@ def ended_with_reset(log):
     return received[-17:] == carriers(RESET) and len(received) < 17 + 17 + 40 * 530, len(received)
 
 
+def write_image(folder, name, size):
+    """A firmware file of `size` bytes, the same for the same size; returns its bytes."""
+    image = bytes(random.Random(size).randrange(256) for _ in range(size))
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(image)
+    return image
+
+
+def interrupt_after_blocks(process, log_path, blocks=2, timeout=30):
+    """Ctrl-C to the tool once a few blocks are on their way to the loader."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if sum(1 for e in read_log(log_path) if e[1] == "tx" and e[3] == "9F 01 7F") >= blocks:
+            break
+        time.sleep(0.05)
+    process.send_signal(signal.SIGINT)
+
+
+def read_bytes(path, missing):
+    """A file's bytes, or `missing` when there is no file."""
+    if not os.path.exists(path):
+        return missing
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class Checks:
+    """Checks that all run, each failure noted, and a summary at the end."""
+
+    def __init__(self):
+        self.count, self.failures = 0, []
+
+    def __call__(self, condition, what):
+        self.count += 1
+        if not condition:
+            self.failures.append(what)
+
+    def finish(self, work):
+        shutil.rmtree(work, ignore_errors=True)
+        for failure in self.failures:
+            print("FAILED: " + failure)
+        print("%d passed, %d failed" % (self.count - len(self.failures), len(self.failures)))
+        return 1 if self.failures else 0
+
+
 def read_log(path):
     entries = []
     if os.path.exists(path):
@@ -42,15 +87,12 @@ def read_log(path):
 def main():
     tesk = sys.argv[1]
     work = tempfile.mkdtemp(prefix="tesk-upgrade-e2e-")
-    failures = []
-    checks = 0
+    check = Checks()
 
     def run_case(name, image_name, size, faults="", interrupt=False, terminal=False):
         folder = os.path.join(work, name)
         os.makedirs(folder)
-        image = bytes(random.Random(size).randrange(256) for _ in range(size))
-        with open(os.path.join(folder, image_name), "wb") as f:
-            f.write(image)
+        image = write_image(folder, image_name, size)
         env = dict(os.environ, TESK_MIDI="simulated", TESK_SIM_LOG=os.path.join(folder, "device.log"),
                    TESK_SIM_FIRMWARE_OUT=os.path.join(folder, "assembled.bin"), TESK_SIM_FAULTS=faults)
         if terminal:
@@ -61,14 +103,7 @@ def main():
                                    env=env, stdout=subprocess.PIPE, stderr=slave if terminal else subprocess.PIPE,
                                    text=True)
         if interrupt:
-            # Interrupt once a few blocks are on their way.
-            deadline = time.time() + 30
-            while time.time() < deadline:
-                blocks = sum(1 for e in read_log(env["TESK_SIM_LOG"]) if e[1] == "tx" and e[3] == "9F 01 7F")
-                if blocks >= 2:
-                    break
-                time.sleep(0.05)
-            process.send_signal(signal.SIGINT)
+            interrupt_after_blocks(process, env["TESK_SIM_LOG"])
         if terminal:
             os.close(slave)
             captured = b""
@@ -85,17 +120,8 @@ def main():
             err = captured.decode()
         else:
             out, err = process.communicate(timeout=120)
-        assembled = b""
-        if os.path.exists(env["TESK_SIM_FIRMWARE_OUT"]):
-            with open(env["TESK_SIM_FIRMWARE_OUT"], "rb") as f:
-                assembled = f.read()
+        assembled = read_bytes(env["TESK_SIM_FIRMWARE_OUT"], b"")
         return process.returncode, out, err, image, assembled, read_log(env["TESK_SIM_LOG"])
-
-    def check(condition, what):
-        nonlocal checks
-        checks += 1
-        if not condition:
-            failures.append(what)
 
     # A whole upgrade.
     code, out, err, image, assembled, log = run_case("success", "kelvo_pro_x_v1.bin", 1300)
@@ -144,11 +170,7 @@ def main():
     reset, received = ended_with_reset(log)
     check(reset, "interrupt: the last loader frame is not a reset (%d messages)" % received)
 
-    shutil.rmtree(work, ignore_errors=True)
-    for failure in failures:
-        print("FAILED: " + failure)
-    print("%d passed, %d failed" % (checks - len(failures), len(failures)))
-    return 1 if failures else 0
+    return check.finish(work)
 
 
 if __name__ == "__main__":
