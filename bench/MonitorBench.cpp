@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchEnvironment.h"
 #include "core/KelvoProX.h"
 #include "core/SurfaceConnection.h"
 #include "core/SurfaceMessages.h"
@@ -105,14 +106,7 @@ namespace
 
 int main()
 {
-    ::setenv ("TESK_MIDI", "simulated", 1);
-
-    // No display is needed; left unset, the framework would try ":0", which may be a virtual
-    // display a test started and stops at any moment.
-    if (std::getenv ("DISPLAY") == nullptr)
-        ::setenv ("DISPLAY", ":no-display", 1);
-
-    ::setenv ("TESK_SETTINGS_DIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tesk-bench").getFullPathName().toRawUTF8(), 1);
+    setHeadlessBenchEnvironment();
     juce::ScopedJuceInitialiser_GUI framework;
 
     auto* core = KelvoProX::getInstance();

@@ -7,7 +7,7 @@ import subprocess
 import sys
 import tempfile
 
-from tool_upgrade_e2e import (CONNECT, RESET, Checks, carriers, ended_with_reset, interrupt_after_blocks, read_bytes,
+from tool_upgrade_e2e import (CONNECT, RESET, Checks, carriers, check_interrupted, interrupt_after_blocks, read_bytes,
                               read_log, write_image)
 
 LOADER = "Norvik firmware upgrade"
@@ -75,9 +75,7 @@ def main():
     # Ctrl-C during the upload: the loader gets its reset, the tool exits 130.
     code, out, err, image, assembled, log = run_case("interrupt", ["--product", "94", "--file", "kelvo_pro_x_v1.bin"],
                                                      size=20000, interrupt=True)
-    check(code == 130 and "interrupted" in err, "interrupt: exit %d, %r" % (code, err))
-    reset, received = ended_with_reset(log)
-    check(reset, "interrupt: the last loader frame is not a reset (%d messages)" % received)
+    check_interrupted(check, code, err, log)
 
     return check.finish(work)
 

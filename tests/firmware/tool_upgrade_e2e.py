@@ -55,6 +55,13 @@ def read_bytes(path, missing):
         return f.read()
 
 
+def check_interrupted(check, code, err, log):
+    """Ctrl-C during an upload: the tool says so and exits 130, and the loader got its reset."""
+    check(code == 130 and "interrupted" in err, "interrupt: exit %d, %r" % (code, err))
+    reset, received = ended_with_reset(log)
+    check(reset, "interrupt: the last loader frame is not a reset (%d messages)" % received)
+
+
 class Checks:
     """Checks that all run, each failure noted, and a summary at the end."""
 
@@ -166,9 +173,7 @@ def main():
 
     # Ctrl-C during the upload: the device gets its reset and the tool exits 130.
     code, out, err, image, assembled, log = run_case("interrupt", "kelvo_pro_x_v1.bin", 20000, interrupt=True)
-    check(code == 130 and "interrupted" in err, "interrupt: exit %d, %r" % (code, err))
-    reset, received = ended_with_reset(log)
-    check(reset, "interrupt: the last loader frame is not a reset (%d messages)" % received)
+    check_interrupted(check, code, err, log)
 
     return check.finish(work)
 
