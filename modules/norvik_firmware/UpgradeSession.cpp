@@ -23,9 +23,6 @@ UpgradeSession::UpgradeSession (int id, bool online, UpgradeQuestions& q, Upgrad
       defaultOnlineMode (online),
       options (o)
 {
-    // The process-wide switches follow the session's options.
-    bTest = options.testMode;
-    _mac_major = options.macMajor;
     updateButtonEnablement();
 }
 
@@ -61,7 +58,7 @@ void UpgradeSession::resetDevicesInUpgradeMode()
 void UpgradeSession::ensureHandler()
 {
     if (handler == nullptr)
-        handler = std::make_unique<MidiInputHandler> (*this, ports);
+        handler = std::make_unique<MidiInputHandler> (*this, ports, options.macMajor);
 }
 
 //==============================================================================
@@ -162,7 +159,6 @@ void UpgradeSession::toggleOnlineMode()
 void UpgradeSession::toggleTestMode()
 {
     options.testMode = ! options.testMode;
-    bTest = options.testMode;
     view.setWindowTitle (getWindowName() + (options.testMode ? "." : ""));
 }
 
@@ -443,7 +439,7 @@ bool UpgradeSession::doStep4()
     if (onlineMode)
     {
         firmwares = juce::ValueTree ("firmwares");
-        lastFetchResult = Product::fetchAvailableFirmwares ((int) product, firmwares);
+        lastFetchResult = Product::fetchAvailableFirmwares ((int) product, firmwares, options.catalogueLimits);
 
         if (firmwares.getNumChildren() > 0)
         {
@@ -485,7 +481,7 @@ bool UpgradeSession::loadFromServer()
     firmwareFile = temporary.getFile();
 
     const auto address = FirmwareList::downloadAddress (firmwares, *index);
-    const auto downloaded = FirmwareDownload::downloadWhileDispatching (address, firmwareFile);
+    const auto downloaded = FirmwareDownload::downloadWhileDispatching (address, firmwareFile, options.downloadLimits);
 
     if (downloaded.failed())
     {

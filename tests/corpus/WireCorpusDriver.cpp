@@ -13,11 +13,21 @@
 #include "core/KelvoProX.h"
 #include "core/Messages.h"
 #include "model/ControlEdit.h"
+#include "platform/MidiPorts.h"
 
 #include <iostream>
 
 namespace
 {
+    /** Nothing is sent: the wire is read from the transfer's own builder. */
+    struct NoPorts final : tesk::MidiPortSystem
+    {
+        juce::StringArray getInputNames() override { return {}; }
+        juce::StringArray getOutputNames() override { return {}; }
+        std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return nullptr; }
+        std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return nullptr; }
+    };
+
     int fail (const juce::String& why)
     {
         std::cerr << "wire_corpus_driver: " << why << std::endl;
@@ -38,12 +48,11 @@ namespace
         auto& undo = core.getUndoManager();
         undo.beginNewTransaction (what);
 
-        const int mode = core.getCurrCtMode();
         const auto node = core.getCurrentMap().getControlById (id);
 
-        if (what == "type")       ControlEdit::setMessageType (mode, id, node, number, &undo);
-        else if (what == "chan")  ControlEdit::setChannel (mode, id, node, number, &undo);
-        else                      ControlEdit::setValue (mode, id, node, number, &undo);
+        if (what == "type")       ControlEdit::setMessageType (node, number, &undo);
+        else if (what == "chan")  ControlEdit::setChannel (node, number, &undo);
+        else                      ControlEdit::setValue (node, number, &undo);
     }
 }
 
@@ -63,7 +72,8 @@ int main (int argc, char* argv[])
 
     int status = 0;
     {
-        auto& core = *KelvoProX::getInstance();
+        NoPorts ports;
+        KelvoProX core (ports);
         core.restoreSettings();
 
         for (int i = 4; i < args.size() && status == 0; ++i)
@@ -90,9 +100,8 @@ int main (int argc, char* argv[])
             else
                 status = fail ("unknown op " + op);
         }
+        // Going, the core writes the settings, as quitting the editor does.
     }
 
-    // Writes the settings, as quitting the editor does.
-    KelvoProX::deleteInstance();
     return status;
 }

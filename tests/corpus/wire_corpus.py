@@ -64,6 +64,9 @@ MENDED = [
     ("ud-edits-restart", 1, 0),
     ("ud-file-roundtrip", 2, 1),
     ("ud-file-after-mcp-reset", 1, 0),
+    # R on the factory MCP map changed nothing but the User Defined tables, so the undo step it
+    # made undid only that; now it makes no step, and the undo goes back to User Defined.
+    ("ud-edits-mcp-reset-undone", 0, 1),
 ]
 
 
