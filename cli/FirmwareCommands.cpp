@@ -331,11 +331,11 @@ namespace
         }
 
     private:
+        tesk::MidiPortSystem& ports;
         const juce::String portName;
         const FirmwareSource source;
         UploadProgress progress;
         norvik::UpgradeSession* session = nullptr;
-        tesk::MidiPortSystem& ports;
         juce::String problem;
     };
 

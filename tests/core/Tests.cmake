@@ -11,4 +11,5 @@ tesk_add_gtest(core_registry_tests
 tesk_add_gtest(surface_connection_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/SurfaceConnectionTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/SurfaceStateTests.cpp
     LIBS tesk::core tesk_test_core)
