@@ -48,6 +48,14 @@ const juce::String KelvoProXApplication::getApplicationVersion() { return Projec
 
 void KelvoProXApplication::initialise (const juce::String& commandLine)
 {
+    if (const auto display = checkDisplayConnected(); display.failed())
+    {
+        std::cerr << ProjectInfo::projectName << ": " << display.getErrorMessage() << std::endl;
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     const auto files = mapFilesIn (commandLine);
 
     if (handOverToRunningInstance (commandLineOf (files)))
@@ -120,10 +128,11 @@ JUCE_CREATE_APPLICATION_DEFINE (KelvoProXApplication)
 
 // The framework's entry point, with two checks in front of it: its reader of the command line
 // trusts that the arguments are UTF-8, and without a display its window code crashes rather than
-// saying what is missing.
+// saying what is missing (whether the display named answers is seen once the framework has
+// connected to it, in initialise).
 extern "C" int main (int argc, char* argv[])
 {
-    for (const auto& check : { tesk::OutsideText::checkProcessInput (argc, argv), checkGraphicalDisplay() })
+    for (const auto& check : { tesk::OutsideText::checkProcessInput (argc, argv), checkDisplayVariable() })
     {
         if (check.failed())
         {

@@ -47,7 +47,7 @@ public:
         static constexpr int exportPictureItemId = 101;
 
         /** Opens a new, independent About dialog. */
-        static void showAboutDialog();
+        void showAboutDialog();
 
         class MenuBar final : public juce::MenuBarModel
         {

@@ -92,7 +92,7 @@ void KelvoProXApplication::MainWindow::MenuBar::menuItemSelected (int itemId, in
         return;
 
     if (itemId == aboutItemId)
-        showAboutDialog();
+        window.showAboutDialog();
     else if (itemId == exportPictureItemId)
         window.exportPicture();
 }
@@ -112,5 +112,7 @@ void KelvoProXApplication::MainWindow::showAboutDialog()
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
-    options.launchAsync();
+
+    if (auto* dialog = options.launchAsync())
+        panel->showTooltipsIn (*dialog);
 }

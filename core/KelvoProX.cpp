@@ -107,8 +107,23 @@ void KelvoProX::Impl::writeSettingsFile()
     saveSettings();
 
     // The framework writes a temporary file beside the settings file and renames it into place.
-    if (auto* properties = settings.properties.getCommonSettings (true))
+    if (auto* properties = settingsFile())
         properties->saveIfNeeded();
+}
+
+juce::PropertiesFile* KelvoProX::Impl::settingsFile()
+{
+    auto* common = settings.properties.getCommonSettings (false);
+    if (common == nullptr)
+        return nullptr;
+
+    // The framework's own choice (getCommonSettings (true)) writes the common file to see whether
+    // it can, at every start. Writing takes a temporary file in the folder renamed into place, so
+    // the folder decides; a missing one is made where its nearest existing parent can be written.
+    if (! commonSettingsWritable.has_value())
+        commonSettingsWritable = common->getFile().getParentDirectory().hasWriteAccess();
+
+    return *commonSettingsWritable ? common : settings.properties.getUserSettings();
 }
 
 void KelvoProX::Impl::createDefaultMaps()
@@ -155,7 +170,7 @@ void KelvoProX::Impl::restoreSettings()
     for (const auto& file : settings.getFilesSetAside())
         keepFactoryMaps ("the settings file is damaged", file.getSiblingFile (file.getFileName() + ".bad"));
 
-    auto* properties = settings.properties.getCommonSettings (true);
+    auto* properties = settingsFile();
     if (properties == nullptr)
         return;
 
@@ -173,17 +188,32 @@ void KelvoProX::Impl::restoreSettings()
         return;
     }
 
-    // Into the existing map nodes, so that whatever is bound to them stays bound.
-    for (const auto& map : saved)
-        findMode (CtMap (map).getCtMode()).copyPropertiesAndChildrenFrom (map, nullptr);
+    // Into the existing map nodes, so that whatever is bound to them stays bound; the saved
+    // controls are moved in, not copied.
+    for (auto map : saved)
+    {
+        auto existing = findMode (CtMap (map).getCtMode());
+        existing.copyPropertiesFrom (map, nullptr);
+        existing.removeAllChildren (nullptr);
+
+        while (map.getNumChildren() > 0)
+        {
+            auto child = map.getChild (0);
+            map.removeChild (0, nullptr);
+            existing.appendChild (child, nullptr);
+        }
+    }
 
     setCurrentMode (CtMode (saved.getProperty ("current").toString()));
     undoManager.clearUndoHistory();
+
+    // What was just read needs no writing back.
+    stopTimer();
 }
 
 void KelvoProX::Impl::saveSettings()
 {
-    if (auto* properties = settings.properties.getCommonSettings (true))
+    if (auto* properties = settingsFile())
         if (auto xml = modesTree.createXml())
             properties->setValue ("modes", xml.get());
 }

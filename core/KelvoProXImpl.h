@@ -7,6 +7,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <optional>
+
 class KelvoProX::Impl final : private juce::ValueTree::Listener,
                               private juce::Timer
 {
@@ -29,6 +31,10 @@ public:
     /** Writes the settings file now, if the core saves them at all. */
     void writeSettingsFile();
 
+    /** The settings file the core reads and writes: the one common to all users where its folder
+        can be written, else the user's own. */
+    juce::PropertiesFile* settingsFile();
+
     tesk::MidiPortSystem& ports;
     norvik::PID_S productId = norvik::Product::KelvoProX;
     CtMode currentMode;
@@ -42,6 +48,7 @@ public:
     std::function<void (const juce::MidiMessage&)> sentMessageObserver;
 
     bool savesSettings = true;
+    std::optional<bool> commonSettingsWritable;
     juce::UndoManager undoManager;
     juce::String settingsProblem;
 

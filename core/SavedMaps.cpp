@@ -79,7 +79,9 @@ juce::Result read (const juce::String& text, juce::ValueTree& modes)
         if (auto check = checkMap (found); check.failed())
             return check;
 
-        result.appendChild (found.createCopy(), nullptr);
+        // Moved out of the parsed tree, which is thrown away: no copy.
+        tree.removeChild (found, nullptr);
+        result.appendChild (found, nullptr);
     }
 
     // A current mode without a map of its own (a file of another mode was loaded) starts as MCP.

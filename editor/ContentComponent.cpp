@@ -47,7 +47,9 @@ namespace
 
     juce::Image loadImage (const void* data, int size)
     {
-        return juce::ImageCache::getFromMemory (data, size);
+        // Decoded once, held by the panel: the framework's image cache would check every two
+        // seconds, for the panel's whole life, whether they are still in use.
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
     }
 
     const juce::String mapFilePattern { "*.tesk" };
@@ -58,8 +60,6 @@ ContentComponent::ContentComponent (KelvoProX& c)
     : core (c), document (core), modes (core.getModesTree()), surface (core, core.getPorts())
 {
     setLookAndFeel (&lookAndFeel);
-
-    tooltipWindow.setMillisecondsBeforeTipAppears (0);
 
     // The picture lies under the rows, which lie over its lower part.
     addAndMakeVisible (picture);
@@ -227,7 +227,10 @@ void ContentComponent::surfaceStatus (const juce::String& text)
 void ContentComponent::openMonitor()
 {
     if (monitorWindow == nullptr)
+    {
         monitorWindow = std::make_unique<MonitorWindow> (surface, core.getSurfaceState());
+        tooltips.watch (*monitorWindow);
+    }
 
     monitorWindow->setVisible (true);
     monitorWindow->toFront (true);
@@ -406,7 +409,9 @@ void ContentComponent::showAboutDlg() const
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
     options.componentToCentreAround = nullptr;
-    options.launchAsync();
+
+    if (auto* dialog = options.launchAsync())
+        tooltips.watch (*dialog);
 }
 
 juce::Rectangle<int> ContentComponent::norvikLogoArea() const

@@ -6,6 +6,7 @@
 #include "editor/EditorLookAndFeel.h"
 #include "editor/StatusLine.h"
 #include "editor/SurfacePicture.h"
+#include "editor/TooltipHost.h"
 #include "core/MapDocument.h"
 #include "core/SurfaceConnection.h"
 
@@ -93,6 +94,12 @@ public:
 
     /** Opens the About dialog ("dlg": dialog). */
     void showAboutDlg() const;
+
+    /** Shows the tips of another window's components too (the panel's own are always shown). */
+    void showTooltipsIn (juce::Component& window) const { tooltips.watch (window); }
+
+    /** The tooltips' window comes and goes with the pointer's movements. */
+    const TooltipHost& getTooltipHost() const { return tooltips; }
     void doFirmwareUpgrade();
 
     /** Where the maker's logo is (a click opens About), and the product wordmark (a click
@@ -140,7 +147,8 @@ private:
     // Outlives every child below, which all draw with it.
     EditorLookAndFeel lookAndFeel;
 
-    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    // Mutable: a dialog the panel opens shows its tips through it too.
+    mutable TooltipHost tooltips { *this };
     juce::Point<float> mousePos;
 
     juce::Image logoImage;
