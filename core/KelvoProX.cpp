@@ -43,6 +43,7 @@ void KelvoProX::setPID (norvik::PID_S productId) { pimpl->productId = productId;
 norvik::PID_S KelvoProX::getPID() const { return pimpl->productId; }
 void KelvoProX::restoreSettings() { pimpl->restoreSettings(); }
 void KelvoProX::setSavesSettingsOnExit (bool shouldSave) { pimpl->savesSettings = shouldSave; }
+bool KelvoProX::isSavePending() const { return pimpl->isSavePending(); }
 void KelvoProX::setCurrentOutputDevice (const juce::String& portName) { pimpl->surfaceState.setChosenOutput (portName); }
 const juce::String& KelvoProX::getCurrentOutputDevice() const { return pimpl->surfaceState.getChosenOutput(); }
 SurfaceState& KelvoProX::getSurfaceState() { return pimpl->surfaceState; }

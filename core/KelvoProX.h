@@ -46,6 +46,9 @@ public:
         deleted (the editor's does; a script's need not). */
     void setSavesSettingsOnExit (bool shouldSave);
 
+    /** Whether a write of the settings waits for its moment (a change was made moments ago). */
+    bool isSavePending() const;
+
     /** Every change to the maps made through the core is recorded here, one transaction for
         each: an edit, a reset, a loaded file, a mode switch. */
     juce::UndoManager& getUndoManager();

@@ -35,6 +35,8 @@ public:
         can be written, else the user's own. */
     juce::PropertiesFile* settingsFile();
 
+    bool isSavePending() const { return isTimerRunning(); }
+
     tesk::MidiPortSystem& ports;
     norvik::PID_S productId = norvik::Product::KelvoProX;
     CtMode currentMode;

@@ -378,6 +378,14 @@ juce::Result ContentComponent::exportPictureTo (const juce::File& chosen)
     return result;
 }
 
+bool ContentComponent::hasTimersRunning() const
+{
+    const auto* monitor = monitorWindow != nullptr ? dynamic_cast<const MonitorComponent*> (monitorWindow->getContentComponent()) : nullptr;
+
+    return picture.isFlashing() || tooltips.isActive() || core.isSavePending()
+        || (monitor != nullptr && monitor->isCatchingUp());
+}
+
 void ContentComponent::doFirmwareUpgrade()
 {
     // While the wizard runs, the surface is its to restart and flash, whatever its ports say.

@@ -99,7 +99,13 @@ public:
     void showTooltipsIn (juce::Component& window) const { tooltips.watch (window); }
 
     /** The tooltips' window comes and goes with the pointer's movements. */
-    const TooltipHost& getTooltipHost() const { return tooltips; }
+    TooltipHost& getTooltipHost() const { return tooltips; }
+
+    /** Whether any timer of the editor's own runs: a touched control's flash, the tooltips'
+        window, a settings write waiting, an open monitor catching up. Each stops when its work is
+        done, so that an editor left alone does not wake. */
+    bool hasTimersRunning() const;
+
     void doFirmwareUpgrade();
 
     /** Where the maker's logo is (a click opens About), and the product wordmark (a click
