@@ -31,7 +31,7 @@ function(tesk_apply_juce_patches)
 
     find_program(TESK_PATCH_PROGRAM patch)
     if(NOT TESK_PATCH_PROGRAM)
-        message(WARNING "No 'patch' program: the framework's modules are compiled as installed, and the editor wakes up more often at rest")
+        message(WARNING "No 'patch' program: the framework's modules are compiled as installed, and the editor wakes up more often at rest. Install it (scripts/setup-debian.sh does) and configure again to build with the project's patches.")
         return()
     endif()
 
@@ -84,7 +84,7 @@ function(tesk_apply_juce_patches)
 
             if(NOT result EQUAL 0)
                 get_filename_component(name ${patch_file} NAME)
-                message(WARNING "The framework patch ${name} does not apply to ${JUCE_MODULES_DIR}: the modules are compiled as installed.\n${output}")
+                message(WARNING "The framework patch ${name} could not be applied to a copy of ${JUCE_MODULES_DIR} with ${TESK_PATCH_PROGRAM}: the modules are compiled as installed (the program works the same, only wakes up more often at rest).\n${output}")
                 file(REMOVE_RECURSE ${patched_root})
                 return()
             endif()
