@@ -42,6 +42,30 @@ juce::String KelvoProX::takeSettingsProblem() { return std::exchange (pimpl->set
 void KelvoProX::setPID (norvik::PID_S productId) { pimpl->productId = productId; }
 norvik::PID_S KelvoProX::getPID() const { return pimpl->productId; }
 void KelvoProX::restoreSettings() { pimpl->restoreSettings(); }
+juce::String KelvoProX::getPreference (const juce::String& key, const juce::String& fallback) const
+{
+    const juce::Identifier name ("editor." + key);
+    if (const auto* value = pimpl->preferences.getVarPointer (name))
+        return value->toString();
+
+    if (! pimpl->savesSettings)
+        return fallback;
+
+    auto* properties = pimpl->settings.properties.getCommonSettings (true);
+    return properties != nullptr ? properties->getValue (name.toString(), fallback) : fallback;
+}
+
+void KelvoProX::setPreference (const juce::String& key, const juce::String& value)
+{
+    const juce::Identifier name ("editor." + key);
+    pimpl->preferences.set (name, value);
+
+    // A core that keeps no settings (a test's, a script's) keeps its preferences for this run only.
+    if (pimpl->savesSettings)
+        if (auto* properties = pimpl->settings.properties.getCommonSettings (true))
+            properties->setValue (name.toString(), value);
+}
+
 void KelvoProX::setSavesSettingsOnExit (bool shouldSave) { pimpl->savesSettings = shouldSave; }
 void KelvoProX::setCurrentOutputDevice (const juce::String& portName) { pimpl->surfaceState.setChosenOutput (portName); }
 const juce::String& KelvoProX::getCurrentOutputDevice() const { return pimpl->surfaceState.getChosenOutput(); }

@@ -42,6 +42,7 @@ public:
     std::function<void (const juce::MidiMessage&)> sentMessageObserver;
 
     bool savesSettings = true;
+    juce::NamedValueSet preferences;  // as set in this run; the settings file has the earlier ones
     juce::UndoManager undoManager;
     juce::String settingsProblem;
 

@@ -57,12 +57,12 @@ void ControlSection::paint (juce::Graphics& g)
 {
     // The surface's printed names, small, in the 15 pixels under each function button: the
     // buttons themselves show what they send in the mode.
-    g.setColour (juce::Colour (0xff505050));
-    g.setFont (juce::Font (9.5f));
+    g.setColour (SurfaceStyle::paletteOf (*this).mutedText);
+    g.setFont (juce::Font (EditorPalette::small));
 
     for (int id = firstFunctionId; id < firstFunctionId + numFunctionButtons; ++id)
         g.drawFittedText (ControlDescription::printedCaption (id), SurfaceStyle::toRectangle (SurfaceLayout::printedCaptionBounds (id)),
-                          juce::Justification::centred, 1, 0.7f);
+                          juce::Justification::centred, 1, 0.6f);
 }
 
 MappableButton* ControlSection::findButtonFor (int controlId) const

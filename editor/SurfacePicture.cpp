@@ -7,6 +7,9 @@ SurfacePicture::SurfacePicture (KelvoProX& c, ControlSelection& s)
     : core (c), selection (s), mixerSection (c), controlSection (c)
 {
     setInterceptsMouseClicks (false, true);
+    setComponentID ("picture");
+    setWantsKeyboardFocus (true);
+    setTitle ("Surface picture: the arrow keys move the selection");
 
     addAndMakeVisible (mixerSection);
     addAndMakeVisible (controlSection);
@@ -74,7 +77,13 @@ MappableButton* SurfacePicture::findControl (int controlId)
 void SurfacePicture::buttonClicked (juce::Button* button)
 {
     if (auto* control = dynamic_cast<MappableButton*> (button))
+    {
         selection.select (control->getControlId());
+
+        // A click puts the keyboard here too, so the arrows go on from the control clicked.
+        if (isShowing())
+            grabKeyboardFocus();
+    }
 }
 
 void SurfacePicture::selectionChanged (int controlId)
@@ -83,6 +92,11 @@ void SurfacePicture::selectionChanged (int controlId)
     {
         control.setToggleState (control.getControlId() == controlId && controlId != 0, juce::dontSendNotification);
     });
+
+    // The panel draws the focus ring around the selected control.
+    if (hasKeyboardFocus (false))
+        if (auto* parent = getParentComponent())
+            parent->repaint();
 }
 
 void SurfacePicture::moveSelection (int dx, int dy)

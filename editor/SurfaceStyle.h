@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Buttons.h"
+#include "editor/EditorPalette.h"
 #include "model/SurfaceLayout.h"
 
 /** What the two surface sections share: how their buttons and labels are made. */
@@ -11,7 +12,10 @@ namespace SurfaceStyle
     MappableButton* createButton (juce::Component& parent, juce::Button::Listener& listener,
                                   const juce::String& componentName, int controlId, const juce::String& caption);
 
-    /** A fixed, centred, black label with the surface font, made visible in the parent. */
+    /** The colours a component of the editor is drawn in: its look's, or the light ones. */
+    EditorPalette paletteOf (juce::Component& component);
+
+    /** A fixed, centred label with the surface font, in the look's text colour, made visible in the parent. */
     juce::Label* createLabel (juce::Component& parent, const juce::String& componentId, const juce::String& text);
 
     /** Binds a button to the node of a control id, its edits recorded in `history`. A map read
