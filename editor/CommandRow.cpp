@@ -7,6 +7,10 @@ CommandRow::CommandRow()
         button.setButtonText (caption);
         button.setComponentID (id);
         button.addListener (this);
+
+        // A click leaves the keyboard where it was: a Return meant for the alert a command opens
+        // must never run the command again.
+        button.setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (button);
     };
 

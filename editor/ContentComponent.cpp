@@ -86,26 +86,19 @@ ContentComponent::ContentComponent (KelvoProX& c)
     monitorButton.onClick = [this] { openMonitor(); };
     addAndMakeVisible (monitorButton);
 
-    // Tab goes through the picture, the inspector, the commands, then the live link's switches.
+    // Tab goes through the picture, the inspector, the commands, then the live link's switches
+    // (the order is kept among siblings: each part orders its own).
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
     int order = 1;
-    for (auto* c : std::initializer_list<juce::Component*> { &picture })
-        c->setExplicitFocusOrder (order++);
-    for (auto* id : { "modeBox", "msgTypeBox", "channelBox", "messageBox", "valueField" })
-        if (auto* c = inspector.findChildWithID (id))
-            c->setExplicitFocusOrder (order++);
-    for (auto* c : commands.getChildren())
-        c->setExplicitFocusOrder (order + c->getExplicitFocusOrder());
-    order += 10;
-    followToggle.setExplicitFocusOrder (order++);
-    monitorButton.setExplicitFocusOrder (order++);
+    for (auto* part : std::initializer_list<juce::Component*> { &picture, &inspector, &commands, &followToggle, &monitorButton })
+        part->setExplicitFocusOrder (order++);
 
     logoImage = loadImage (BinaryData::NorvikLogo_png, BinaryData::NorvikLogo_pngSize);
     xImage = loadImage (BinaryData::KelvoProX_png, BinaryData::KelvoProX_pngSize);
     xsImage = loadImage (BinaryData::KelvoProXS_png, BinaryData::KelvoProXS_pngSize);
 
     core.setPID (norvik::Product::KelvoProX);
-    setDarkLook (core.getPreference ("look", "light") == "dark");
+    applyLook (core.getPreference ("look", "light") == "dark");
     juce::Desktop::getInstance().addFocusChangeListener (this);
 
     if (const auto problem = core.takeSettingsProblem(); problem.isNotEmpty())
@@ -172,13 +165,18 @@ void ContentComponent::chooseMode (CtMode mode)
 
 void ContentComponent::setDarkLook (bool dark)
 {
+    applyLook (dark);
+    core.setPreference ("look", dark ? "dark" : "light");
+}
+
+void ContentComponent::applyLook (bool dark)
+{
     lookAndFeel.setDark (dark);
 
     // Dialogs, alerts and lists are drawn with the program's look.
     if (auto* shared = dynamic_cast<EditorLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()); shared != &lookAndFeel && shared != nullptr)
         shared->setDark (dark);
 
-    core.setPreference ("look", dark ? "dark" : "light");
     sendLookAndFeelChange();
 
     if (monitorWindow != nullptr)

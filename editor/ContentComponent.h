@@ -143,6 +143,7 @@ private:
     juce::Rectangle<int> focusRingArea() const;
     void globalFocusChanged (juce::Component* focused) override;
     void chooseMode (CtMode mode);
+    void applyLook (bool dark);
 
     /** Says a failure in red in the status bar and in an alert. */
     void showFailure (const juce::String& title, const juce::String& message);

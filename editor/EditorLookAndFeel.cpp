@@ -1,6 +1,7 @@
 #include "editor/EditorLookAndFeel.h"
 
 #include "editor/Buttons.h"
+#include "editor/EditorAlertWindow.h"
 
 const juce::Identifier EditorLookAndFeel::roundProperty { "round" };
 const juce::Identifier EditorLookAndFeel::pushProperty { "push" };
@@ -448,6 +449,24 @@ void EditorLookAndFeel::drawFocusRing (juce::Graphics& g, juce::Rectangle<float>
 }
 
 //==============================================================================
+juce::AlertWindow* EditorLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                         const juce::String& button1, const juce::String& button2,
+                                                         const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                         int numButtons, juce::Component* associatedComponent)
+{
+    auto* alert = new EditorAlertWindow (title, message, iconType, associatedComponent);
+    alert->addButtons (button1, button2, button3, numButtons);
+
+    // Room around the text and the buttons, as the framework's own look gives.
+    constexpr int extra = 50;
+    alert->setBounds (alert->getBounds().withSizeKeepingCentre (alert->getWidth() + extra, alert->getHeight() + extra));
+    for (auto* child : alert->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            button->setBounds (button->getBounds() + juce::Point<int> (extra / 2, 40));
+
+    return alert;
+}
+
 void EditorLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
                                       juce::TextLayout& textLayout)
 {

@@ -43,6 +43,12 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void preparePopupMenuWindow (juce::Component& newWindow) override;
 
+    /** Every alert takes Return and Escape at the key's press (EditorAlertWindow). */
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message, const juce::String& button1,
+                                          const juce::String& button2, const juce::String& button3,
+                                          juce::MessageBoxIconType iconType, int numButtons,
+                                          juce::Component* associatedComponent) override;
+
     void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
                        juce::TextLayout& textLayout) override;
 

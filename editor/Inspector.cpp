@@ -66,6 +66,11 @@ Inspector::Inspector (KelvoProX& c, SurfacePicture& p, ControlSelection& s)
     addField (valueLabel, "Value", valueField, "valueField");
     messageLabel.setComponentID ("messageLabel");
 
+    // Tab goes left to right, as they stand.
+    int order = 1;
+    for (auto* field : std::initializer_list<juce::Component*> { &modeBox, &msgTypeBox, &channelBox, &messageBox, &valueField })
+        field->setExplicitFocusOrder (order++);
+
     for (auto* box : { (juce::ComboBox*) &modeBox, (juce::ComboBox*) &msgTypeBox, (juce::ComboBox*) &channelBox,
                        (juce::ComboBox*) &messageBox })
         box->addListener (this);

@@ -545,27 +545,46 @@ bool MonitorWindow::keyPressed (const juce::KeyPress& key)
 
 void MonitorWindow::placeBeside (juce::Component& editor)
 {
+    constexpr int gap = 4;
+    constexpr int narrowest = 520;
+
     auto* top = editor.getTopLevelComponent();
-    const auto editorBounds = top->getScreenBounds();
+    auto editorBounds = top->getScreenBounds();
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editorBounds);
     if (display == nullptr)
         return;
 
     const auto screen = display->userArea;
     auto bounds = getBounds();
-    const int roomRight = screen.getRight() - editorBounds.getRight();
-    const int roomLeft = editorBounds.getX() - screen.getX();
+
+    // With too little room on either side, the editor moves over to make some, when the screen
+    // holds both side by side.
+    if (screen.getRight() - editorBounds.getRight() - gap < narrowest && editorBounds.getX() - screen.getX() - gap < narrowest
+        && screen.getWidth() >= editorBounds.getWidth() + gap + narrowest)
+    {
+        const int together = editorBounds.getWidth() + gap + juce::jmin (bounds.getWidth(), screen.getWidth() - editorBounds.getWidth() - gap);
+        const int left = screen.getX() + (screen.getWidth() - together) / 2;
+        top->setTopLeftPosition (left + (editorBounds.getX() - top->getScreenX()), top->getY());
+        editorBounds = top->getScreenBounds();
+    }
+
+    const int roomRight = screen.getRight() - editorBounds.getRight() - gap;
+    const int roomLeft = editorBounds.getX() - screen.getX() - gap;
 
     if (roomRight >= roomLeft)
-        bounds.setPosition (editorBounds.getRight() + 4, editorBounds.getY());
+        bounds.setPosition (editorBounds.getRight() + gap, editorBounds.getY());
     else
-        bounds.setPosition (editorBounds.getX() - bounds.getWidth() - 4, editorBounds.getY());
+        bounds.setPosition (editorBounds.getX() - bounds.getWidth() - gap, editorBounds.getY());
 
     // Narrower where the screen has less room beside the editor, but never unusably narrow;
-    // what still does not fit stays on the screen, over the editor's edge.
-    const int room = juce::jmax (roomLeft, roomRight) - 4;
-    if (room >= 520 && room < bounds.getWidth())
+    // on a screen too small for both it stays on the screen, over the editor's edge.
+    const int room = juce::jmax (roomLeft, roomRight);
+    if (room >= narrowest && room < bounds.getWidth())
+    {
+        if (roomRight < roomLeft)
+            bounds.setX (bounds.getRight() - room);
         bounds.setWidth (room);
+    }
 
     setBounds (bounds.constrainedWithin (screen));
 }

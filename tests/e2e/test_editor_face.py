@@ -38,7 +38,8 @@ def badge_text(editor):
     time.sleep(0.3)
     e.xdotool(editor.display, "mousemove", "--window", editor.window, width - 40, STATUS_BAR_Y)
     text = e.wait_until(lambda: tooltip_text(editor.display), 10, what="the badge's tooltip")
-    return text.split("\\n")[0].split("\n")[0]
+    # xprop writes a newline in a name as \012.
+    return text.replace("\\012", "\n").split("\n")[0]
 
 
 def wait_for_badge(editor, expected):
@@ -151,11 +152,15 @@ def main():
             # words (the main window's tips wait while the wizard is modal).
             editor.click(MONITOR_BUTTON)
             monitor = e.wait_for_window(display, "^MIDI Monitor", timeout=10)
-            mx = e.window_geometry(display, monitor)[0]
-            e.check(mx >= x + width or mx + e.window_geometry(display, monitor)[2] <= x,
-                    "the monitor opened over the editor")
+            time.sleep(0.5)
+            ex, _, ew, _ = e.window_geometry(display, editor.window)
+            mx, _, mw, _ = e.window_geometry(display, monitor)
+            e.check(mx >= ex + ew or mx + mw <= ex,
+                    "the monitor (x %d, %d wide) opened over the editor (x %d, %d wide)" % (mx, mw, ex, ew))
             e.key(display, monitor, "Escape")
-            e.wait_until(lambda: not e.find_windows(display, "^MIDI Monitor"), 10, what="Escape to close the monitor")
+            # Closing the monitor hides its window.
+            e.wait_until(lambda: not e.xdotool(display, "search", "--onlyvisible", "--name", "^MIDI Monitor", check_status=False),
+                         10, what="Escape to close the monitor")
             editor.click(MONITOR_BUTTON)
             monitor = e.wait_for_window(display, "^MIDI Monitor", timeout=10)
             editor.click(FIRMWARE_BUTTON)
