@@ -11,9 +11,9 @@ import subprocess
 import time
 
 import e2elib as e
-from editorlib import (CHANNEL_BOX, CONNECT_BUTTON, FIRMWARE_BUTTON, FOLLOW_TOGGLE, KNOB_1, LOAD_BUTTON, MESSAGE_BOX,
+from editorlib import (KNOB_1_VALUE_MESSAGE, CHANNEL_BOX, CONNECT_BUTTON, FIRMWARE_BUTTON, FOLLOW_TOGGLE, KNOB_1, LOAD_BUTTON, MESSAGE_BOX,
                        MODE_BOX, MONITOR_BUTTON, SAVE_BUTTON, SEND_BUTTON, STATUS_BAR_Y, TITLE, TYPE_BOX, VALUE_FIELD,
-                       Editor)
+                       Editor, last_transfer)
 
 MIDDLE_DOT = "\u00b7"
 
@@ -91,6 +91,8 @@ def main():
         fifo = os.path.join(root, "surface")
         os.mkfifo(fifo)
         env["TESK_SIM_INPUT"] = fifo
+        log = os.path.join(root, "sim.log")
+        env["TESK_SIM_LOG"] = log
 
         app = subprocess.Popen([args.app], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         try:
@@ -139,6 +141,21 @@ def main():
             e.check(ring is not None and ring[0] < MONITOR_BUTTON[0] < ring[2] and ring[1] < MONITOR_BUTTON[1] < ring[3],
                     "Shift+Tab did not go back to the MIDI Monitor button: %r" % (ring,))
             editor.shot("3-focus")
+
+            # Typing in an open list jumps to the entry that starts with it: 120 for knob 1, then
+            # Ctrl+Enter sends.
+            editor.click(MESSAGE_BOX)
+            e.wait_for_window(display, "^menu$", timeout=10)
+            e.xdotool(display, "key", "--delay", "60", "1", "2", "0")
+            time.sleep(0.3)
+            e.xdotool(display, "key", "Return")
+            e.wait_until(lambda: not e.find_windows(display, "^menu$"), 10, what="the list to close")
+            e.key(display, editor.window, "ctrl+Return")
+            e.wait_for_window(display, "^Send Mapping$", timeout=10)
+            e.xdotool(display, "key", "Return")
+            e.wait_until(lambda: not e.find_windows(display, "^Send Mapping$"), 10, what="Return to close the alert")
+            value = last_transfer(log)[KNOB_1_VALUE_MESSAGE].hex(" ")
+            e.check(value == "9f 07 08", "knob 1 was sent with %s, not value 120 (9f 07 08)" % value)
 
             # Zoom: Ctrl+plus makes the window a quarter larger, Ctrl+0 gives it back its size.
             e.key(display, editor.window, "ctrl+plus")
