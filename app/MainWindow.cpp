@@ -63,6 +63,10 @@ void KelvoProXApplication::MainWindow::zoom (int direction)
     const float wanted = direction == 0 ? 1.0f : zoomed->getZoom() + (float) direction * ZoomedPanel::zoomStep;
     const float taken = zoomed->setZoom (wanted);
     core.setPreference ("zoom", juce::String (taken, 2));
+
+    // A larger window that would run off the screen moves back onto it.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
+        setBounds (getBounds().constrainedWithin (display->userArea));
 }
 
 juce::PopupMenu KelvoProXApplication::MainWindow::menuItems() const

@@ -167,12 +167,15 @@ void MonitorComponent::rebuildRows()
     {
         const auto& first = *lineAtIndex (i);
         int end = i + 1;
+        int carriers = isCarrier (first) ? 1 : 0;
 
-        if (isCarrier (first))
-            while (end < n && isCarrier (*lineAtIndex (end)))
-                ++end;
+        // From its first carrier on, everything that went out in a row is the transfer's: the
+        // carriers, the System Exclusive start and the end message between them.
+        if (carriers > 0)
+            for (; end < n && ! lineAtIndex (end)->entry.incoming; ++end)
+                carriers += isCarrier (*lineAtIndex (end)) ? 1 : 0;
 
-        if (end - i >= smallestTransfer)
+        if (carriers >= smallestTransfer)
         {
             rowRefs.push_back ({ i, end - i, true, false });
 

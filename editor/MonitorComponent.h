@@ -45,7 +45,7 @@ public:
     /** Opens or closes a map transfer's row, as a click on it does. */
     void toggleTransfer (int row);
 
-    /** Fewer messages to the surface in a row than this are shown one by one. */
+    /** Fewer carrier messages to the surface in a row than this are shown one by one. */
     static constexpr int smallestTransfer = 8;
 
     /** What the Pause button does. */

@@ -35,6 +35,7 @@ def small_png(display, window, path):
 class Run:
     def __init__(self, app, env, display, plain):
         self.display, self.plain = display, plain
+        self.current = 0
         self.app = subprocess.Popen([app], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = e.wait_for_window(display, TITLE, timeout=30)
         e.settled_geometry(display, self.window)
@@ -46,9 +47,13 @@ class Run:
 
     def mode(self, index):
         if self.plain:
+            # The list opens on the current mode: move from there.
             e.click(self.display, self.window, *OLD_MODE_BOX)
             e.wait_for_window(self.display, "^menu$", timeout=10)
-            e.xdotool(self.display, "key", "Home", *(["Down"] * index), "Return")
+            steps = index - self.current
+            keys = ["Down" if steps > 0 else "Up"] * abs(steps)
+            e.xdotool(self.display, "key", "--delay", "40", *(keys + ["Return"]))
+            self.current = index
             e.wait_until(lambda: not e.find_windows(self.display, "^menu$"), 10, what="the list to close")
         else:
             self.keys("ctrl+%d" % (index + 1))
@@ -66,8 +71,8 @@ class Run:
 
     def menu_item(self, letter):
         """Chooses an item of the right-click menu by its first letter."""
-        geometry = e.window_geometry(self.display, self.window)
-        e.xdotool(self.display, "mousemove", "--window", self.window, 60, geometry[3] - 200)
+        # The window's own ground, beside the logos.
+        e.xdotool(self.display, "mousemove", "--window", self.window, 150, 40)
         e.xdotool(self.display, "click", "3")
         e.wait_for_window(self.display, "^menu$", timeout=10)
         e.xdotool(self.display, "key", letter, "Return")
@@ -141,7 +146,7 @@ def main():
             with open(fifo, "w") as f:
                 f.write("plug\n")
             time.sleep(2.5)
-            run.click(112 if args.plain else 60, 648 if args.plain else 712)
+            run.click(112 if args.plain else 67, 648 if args.plain else 702)
             warning = e.wait_for_window(display, "^Firmware Upgrader about to start$", timeout=10)
             e.key(display, warning, "Return")
             e.wait_for_window(display, "^Firmware Upgrade", timeout=10)
