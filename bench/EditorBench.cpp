@@ -124,13 +124,24 @@ int main()
         measure (warmUp, repaintLarge);
         const auto paintingLarge = measure (runs, repaintLarge);
 
+        // The same after every control changed (a mode switch): nothing kept from before.
+        auto switchAndRepaintLarge = [&] (int i)
+        {
+            switchMode (i);
+            repaintLarge (i);
+        };
+        measure (warmUp, switchAndRepaintLarge);
+        const auto switchingPaintingLarge = measure (runs / 4, switchAndRepaintLarge);
+
         std::printf ("editor panel %dx%d, %d runs each after %d warm-up runs; frame %.0f ms\n",
                      panel.getWidth(), panel.getHeight(), runs, warmUp, frameMs);
         report ("mode switch (rebind 114, choosers)", switching);
         report ("full repaint into an image", painting);
         report ("full repaint at 200 %", paintingLarge);
+        report ("mode switch and repaint at 200 %", switchingPaintingLarge);
 
-        ok = switching.mean() < frameMs && painting.mean() < frameMs && paintingLarge.mean() < frameMs;
+        ok = switching.mean() < frameMs && painting.mean() < frameMs && paintingLarge.mean() < frameMs
+             && switchingPaintingLarge.mean() < frameMs;
     }
 
     return ok ? 0 : 1;

@@ -563,17 +563,29 @@ void ContentComponent::paint (juce::Graphics& g)
     const auto& palette = lookAndFeel.getPalette();
     g.fillAll (palette.window);
 
+    // The ground: its edge and its face as rectangles and corner circles, which cost a fraction
+    // of a rounded path over the picture's whole area (twice as wide and high at 200 %).
     const auto ground = getLocalBounds().reduced (SurfaceLayout::groundInset).withHeight (SurfaceLayout::groundHeight).toFloat();
-    g.setColour (palette.ground);
-    g.fillRoundedRectangle (ground, 12.0f);
+    const auto fillRounded = [&g] (juce::Rectangle<float> r, float corner)
+    {
+        g.fillRect (r.reduced (corner, 0.0f));
+        g.fillRect (r.reduced (0.0f, corner));
+        const auto d = corner * 2.0f;
+        for (const auto& c : { r.getTopLeft(), r.getTopRight().translated (-d, 0.0f), r.getBottomLeft().translated (0.0f, -d),
+                               r.getBottomRight().translated (-d, -d) })
+            g.fillEllipse (c.x, c.y, d, d);
+    };
     g.setColour (palette.groundEdge);
-    g.drawRoundedRectangle (ground.reduced (0.5f), 12.0f, 1.0f);
+    fillRounded (ground, 12.0f);
+    g.setColour (palette.ground);
+    fillRounded (ground.reduced (1.0f), 11.0f);
 
     paintLogos (g);
 
     // The changed mark's legend, in the ground's lower left corner.
     {
-        const auto legend = juce::Rectangle<float> (ground.getX() + 14.0f, ground.getBottom() - 24.0f, 260.0f, 16.0f);
+        // Under the channel strips, below the mixer section (which paints its own ground).
+        const auto legend = juce::Rectangle<float> (ground.getX() + 14.0f, ground.getBottom() - 16.0f, 260.0f, 14.0f);
         juce::Path corner;
         corner.addTriangle (legend.getX(), legend.getY() + 2.0f, legend.getX() + 11.0f, legend.getY() + 2.0f,
                             legend.getX() + 11.0f, legend.getY() + 13.0f);

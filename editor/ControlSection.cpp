@@ -27,6 +27,7 @@ ControlSection::ControlSection (KelvoProX& c) : core (c)
 
     masterFaderButton.reset (SurfaceStyle::createButton (*this, *this, "new button", masterFaderId, "Vol.M"));
 
+    setOpaque (true);
     setSize (600, 400);
     setButtonTypes();
 }
@@ -55,6 +56,8 @@ void ControlSection::setButtonTypes()
 
 void ControlSection::paint (juce::Graphics& g)
 {
+    SurfaceStyle::paintGround (*this, g);
+
     // The surface's printed names, small, in the 15 pixels under each function button: the
     // buttons themselves show what they send in the mode.
     g.setColour (SurfaceStyle::paletteOf (*this).mutedText);

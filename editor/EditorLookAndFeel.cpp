@@ -241,13 +241,14 @@ namespace
         const auto side = juce::jmin (bounds.getWidth(), bounds.getHeight());
         const auto circle = bounds.withSizeKeepingCentre (side, side);
 
-        g.setColour (face);
-        g.fillEllipse (circle);
         g.setColour (outline);
-        g.drawEllipse (circle, 1.0f);
+        g.fillEllipse (circle.expanded (0.5f));
+        g.setColour (face);
+        g.fillEllipse (circle.reduced (0.5f));
 
         // The pointer, at twelve o'clock.
-        g.drawLine (circle.getCentreX(), circle.getY() + 2.0f, circle.getCentreX(), circle.getCentreY(), 2.0f);
+        g.setColour (outline);
+        g.fillRect (juce::Rectangle<float> (circle.getCentreX() - 1.0f, circle.getY() + 2.0f, 2.0f, circle.getHeight() / 2.0f - 2.0f));
     }
 
     void drawPush (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour face, juce::Colour outline)
@@ -256,10 +257,11 @@ namespace
         const auto side = juce::jmin (bounds.getWidth(), bounds.getHeight()) - 2.0f;
         const auto circle = bounds.withSizeKeepingCentre (side, side);
 
-        g.setColour (face);
-        g.fillEllipse (circle);
         g.setColour (outline);
-        g.drawEllipse (circle, 1.0f);
+        g.fillEllipse (circle.expanded (0.5f));
+        g.setColour (face);
+        g.fillEllipse (circle.reduced (0.5f));
+        g.setColour (outline);
         g.fillEllipse (circle.withSizeKeepingCentre (side * 0.34f, side * 0.34f));
 
         juce::Path arrow;
@@ -279,18 +281,20 @@ namespace
 
         const auto cap = juce::Rectangle<float> (bounds.getWidth() - 4.0f, 18.0f)
                              .withCentre ({ bounds.getCentreX(), bounds.getY() + bounds.getHeight() * 0.6f });
-        g.setColour (face);
-        g.fillRoundedRectangle (cap, 3.0f);
         g.setColour (outline);
-        g.drawRoundedRectangle (cap, 3.0f, 1.0f);
+        g.fillRoundedRectangle (cap.expanded (0.5f), 3.5f);
+        g.setColour (face);
+        g.fillRoundedRectangle (cap.reduced (0.5f), 2.5f);
     }
 
     void drawKey (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour face, juce::Colour outline)
     {
-        g.setColour (face);
-        g.fillRoundedRectangle (bounds, 3.0f);
+        // The outline as a fill under the face: a fill costs far less than a stroke, and the
+        // picture has over a hundred keys to draw at up to twice the size.
         g.setColour (outline);
-        g.drawRoundedRectangle (bounds, 3.0f, 1.0f);
+        g.fillRoundedRectangle (bounds.expanded (0.5f), 3.5f);
+        g.setColour (face);
+        g.fillRoundedRectangle (bounds.reduced (0.5f), 2.5f);
     }
 }
 
@@ -327,15 +331,14 @@ void EditorLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
         const auto side = juce::jmin (bounds.getWidth(), bounds.getHeight());
         const auto circle = bounds.withSizeKeepingCentre (side, side);
 
+        g.setColour (outline);
+        g.fillEllipse (circle.expanded (0.5f));
         g.setColour (face);
-        g.fillEllipse (circle);
+        g.fillEllipse (circle.reduced (0.5f));
 
         // A finger dimple, as on a real wheel.
         g.setColour (outline.withAlpha (0.35f));
         g.fillEllipse (circle.withSizeKeepingCentre (side * 0.16f, side * 0.16f).translated (side * 0.25f, -side * 0.25f));
-
-        g.setColour (outline);
-        g.drawEllipse (circle, 1.0f);
     }
     else if ((bool) button.getProperties()[pushProperty])
     {

@@ -60,6 +60,7 @@ MixerSection::MixerSection (KelvoProX& c) : core (c)
         stripButtons[firstPushId - 1 + n]->getProperties().set (EditorLookAndFeel::pushProperty, true);
 
     setButtonTypes();
+    setOpaque (true);
     setSize (600, 400);
 }
 
@@ -110,6 +111,8 @@ void MixerSection::paint (juce::Graphics& g)
 {
     // The strip rows' legends, as printed on the surface, in the gap above each row with a
     // hairline across the strips.
+    SurfaceStyle::paintGround (*this, g);
+
     const auto palette = SurfaceStyle::paletteOf (*this);
     const auto first = SurfaceStyle::toRectangle (SurfaceLayout::controlBounds (1));
     const auto last = SurfaceStyle::toRectangle (SurfaceLayout::controlBounds (numStrips));

@@ -13,6 +13,12 @@ SurfacePicture::SurfacePicture (KelvoProX& c, ControlSelection& s)
 
     addAndMakeVisible (mixerSection);
     addAndMakeVisible (controlSection);
+
+    // Each section keeps its drawing, at the scale it was drawn at: a window repainted (a list or
+    // a dialog closed over it) draws the picture again without drawing its 114 controls again;
+    // a control that changes is drawn again alone.
+    mixerSection.setBufferedToImage (true);
+    controlSection.setBufferedToImage (true);
     mixerSection.setComponentID ("mixerSection");
     controlSection.setComponentID ("controlSection");
 

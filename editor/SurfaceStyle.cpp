@@ -32,6 +32,23 @@ juce::Font labelFont()
     return juce::Font (EditorPalette::small + 0.5f, juce::Font::plain).withTypefaceStyle ("Regular");
 }
 
+void paintGround (juce::Component& section, juce::Graphics& g)
+{
+    const auto palette = paletteOf (section);
+    g.fillAll (palette.window);
+
+    auto* picture = section.getParentComponent();
+    if (picture == nullptr)
+        return;
+
+    const auto ground = section.getLocalArea (picture, picture->getLocalBounds().reduced (SurfaceLayout::groundInset)
+                                                                   .withHeight (SurfaceLayout::groundHeight));
+    g.setColour (palette.groundEdge);
+    g.fillRect (ground);
+    g.setColour (palette.ground);
+    g.fillRect (ground.reduced (1));
+}
+
 EditorPalette paletteOf (juce::Component& component)
 {
     if (auto* look = dynamic_cast<EditorLookAndFeel*> (&component.getLookAndFeel()))

@@ -15,6 +15,12 @@ namespace SurfaceStyle
     /** The colours a component of the editor is drawn in: its look's, or the light ones. */
     EditorPalette paletteOf (juce::Component& component);
 
+    /** Paints a section's own background: the rounded ground the surface is drawn on where the
+        section lies over it (the ground covers the picture's width, inset, and the ground's
+        height), the window's colour elsewhere. The sections are opaque, so the panel need not
+        paint under them, and each keeps its drawing as an image. */
+    void paintGround (juce::Component& section, juce::Graphics& g);
+
     /** A fixed, centred label with the surface font, in the look's text colour, made visible in the parent. */
     juce::Label* createLabel (juce::Component& parent, const juce::String& componentId, const juce::String& text);
 
