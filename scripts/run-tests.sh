@@ -7,12 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
+# A filter or label that matches nothing is a mistake, not a pass.
+ctest --test-dir build --output-on-failure --no-tests=error --parallel "$(nproc)" "$@"
 
 bash scripts/build-sanitize.sh
 (
     source scripts/sanitizer-env.sh
-    ctest --test-dir build-sanitize -L unit --output-on-failure --parallel "$(nproc)" "$@"
+    ctest --test-dir build-sanitize -L unit --output-on-failure --no-tests=error --parallel "$(nproc)" "$@"
 )
 
 TESK_FUZZ_REBUILD=0 bash scripts/fuzz.sh "${TESK_FUZZ_SECONDS:-20}"

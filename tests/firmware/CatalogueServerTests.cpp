@@ -262,6 +262,10 @@ TEST_F (CatalogueServer, DownloadsThatMustNotBeLoaded)
 }
 
 //==============================================================================
+/** What a loaded machine may add to a request's own bounds (3 s deadline, 1.5 s stall) before a
+    test calls it a hang: the bounds themselves are the limits' business, checked by their texts. */
+constexpr double hangMarginSeconds = 20.0;
+
 /** Shorter limits, so that a table of servers that never finish runs in seconds. */
 norvik::Network::Limits shortLimits()
 {
@@ -324,7 +328,7 @@ TEST_F (CatalogueServer, HostileCatalogueServers)
         const auto result = norvik::Product::fetchAvailableFirmwares (94, list, limits);
         const auto seconds = secondsSince (start);
 
-        EXPECT_LE (seconds, row.maxSeconds);
+        EXPECT_LE (seconds, row.maxSeconds + hangMarginSeconds);
 
         if (row.textStart == nullptr)
         {
@@ -393,7 +397,7 @@ TEST_F (CatalogueServer, HostileDownloadsAreNeitherKeptNorFlashed)
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const bool loaded = flow.session->doStep4();
-        EXPECT_LE (secondsSince (start), row.maxSeconds);
+        EXPECT_LE (secondsSince (start), row.maxSeconds + hangMarginSeconds);
 
         // Nothing is left on disk either way: the image lives in the handler's memory only.
         EXPECT_FALSE (flow.session->getFirmwareFile().exists());

@@ -1,4 +1,5 @@
 #include "tests/firmware/FirmwareTestSupport.h"
+#include "tests/support/NoMidiPorts.h"
 
 #include "tests/support/TestFolders.h"
 #include "norvik_firmware/UpgradeSession.h"
@@ -134,17 +135,9 @@ TEST (UpgradeSteps, StepOneRefusesWhatItCannotUpgrade)
 }
 
 /** A system with no MIDI ports at all. */
-struct NoPorts final : public tesk::MidiPortSystem
-{
-    juce::StringArray getInputNames() override { return {}; }
-    juce::StringArray getOutputNames() override { return {}; }
-    std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return {}; }
-    std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return {}; }
-};
-
 TEST (UpgradeSteps, StepOneWaitsForMidiInputsThenAsksAnyway)
 {
-    NoPorts ports;
+    tesk::test::NoMidiPorts ports;
     ScriptedQuestions questions;
     RecordingView view;
     norvik::UpgradeSession session (94, true, questions, view, ports, shortOptions());

@@ -2,6 +2,7 @@
 // steps' questions answered from a script and a simulated device of each test's own.
 
 #include "tests/firmware/FirmwareTestSupport.h"
+#include "tests/support/NoMidiPorts.h"
 
 #include "norvik_firmware/ui/DeviceSelectComponent.h"
 #include "norvik_firmware/ui/FirmwareSelectComponent.h"
@@ -467,13 +468,7 @@ TEST (WizardChoosers, DeviceChooserListsInputPortsAndLaysOutItsButtons)
     EXPECT_EQ (chooser.findChildWithID ("ok")->getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
 
     {
-        struct NoPorts final : public tesk::MidiPortSystem
-        {
-            juce::StringArray getInputNames() override { return {}; }
-            juce::StringArray getOutputNames() override { return {}; }
-            std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return {}; }
-            std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return {}; }
-        } none;
+        tesk::test::NoMidiPorts none;
 
         norvik::DeviceSelectComponent empty (none);
         EXPECT_EQ (empty.getLastSelectedDevice(), "");

@@ -11,7 +11,10 @@ function(tesk_add_fuzz_target name)
 
     if(TESK_FUZZ)
         target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-        add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} -runs=0 ${fuzz_dir}/corpus/${name})
+        # libFuzzer runs one empty input when a corpus is empty, and passes: an empty corpus must fail.
+        add_test(NAME fuzz_replay_${name}
+                 COMMAND sh -c "test -n \"$(ls -A \"$1\")\" || { echo \"no seeds in $1\" >&2; exit 1; }; exec \"$0\" -runs=0 \"$1\""
+                         $<TARGET_FILE:fuzz_${name}> ${fuzz_dir}/corpus/${name})
     else()
         target_sources(fuzz_${name} PRIVATE ${fuzz_dir}/ReplayMain.cpp)
         add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${fuzz_dir}/corpus/${name})

@@ -4,6 +4,7 @@
 
 #include "simulator/SimulatedMidiPorts.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TransferLayout.h"
 
 #include <array>
 #include <condition_variable>
@@ -68,23 +69,14 @@ std::vector<juce::MidiMessage> transferOf (const MapBytes& map, int modeIndex)
 {
     std::vector<juce::MidiMessage> messages;
 
-    for (int j = 0; j < 32; ++j)
-        messages.emplace_back (0x9F, j, 0);
-
-    const juce::uint8 start[] { 0xF0, 0x1D, 0x03, 0x00, 0x5E, 0x00, (juce::uint8) modeIndex, 0x7F, 0xF7 };
-    messages.emplace_back (start, (int) sizeof (start));
-
-    const auto carry = [&] (int byte) { messages.emplace_back (0x9F, byte >> 4, byte & 0x0F); };
-
-    for (const auto& [first, last] : { std::pair { 1, 94 }, std::pair { 95, 112 }, std::pair { 113, 114 } })
+    for (const auto& bytes : tesk::test::expectedTransfer (0x00, 0x5E, modeIndex,
+                                                           [&] (int id) { return map[(size_t) id - 1].typeByte; },
+                                                           [&] (int id) { return map[(size_t) id - 1].valueByte; }))
     {
-        for (int id = first; id <= last; ++id)
-            carry (map[(size_t) id - 1].typeByte);
-        for (int id = first; id <= last; ++id)
-            carry (map[(size_t) id - 1].valueByte);
+        const std::vector<juce::uint8> raw (bytes.begin(), bytes.end());
+        messages.emplace_back (raw.data(), (int) raw.size());
     }
 
-    messages.emplace_back (0x9E, 0x7F, 0x7F);
     return messages;
 }
 
