@@ -7,6 +7,7 @@
 
 #include "norvik_core/DeviceHelpers.h"
 #include "norvik_firmware/CatalogueService.h"
+#include "norvik_firmware/FirmwareImage.h"
 #include "norvik_firmware/FirmwareNames.h"
 #include "norvik_firmware/UpgradeSession.h"
 #include "platform/MidiPorts.h"
@@ -121,32 +122,20 @@ namespace
         }
     };
 
-    /** What can be told of a firmware file before any device is involved. */
-    juce::Result checkImageFile (const FirmwareSource& source)
+    /** Everything that can be told of a firmware file before any device is involved: that it is
+        there, its size, and, once the product is known, its name. The wizard's file step checks
+        the same. Unknown product (productId 0): the name is not checked yet. */
+    juce::Result checkFirmwareFile (const FirmwareSource& source, int productId)
     {
         if (source.fromCatalogue())
             return juce::Result::ok();
 
         const auto& file = source.file;
-        const auto size = file.getSize();
+        if (! file.existsAsFile())
+            return juce::Result::fail (file.getFullPathName() + ": no such file");
 
-        if (file.existsAsFile() && size >= norvik::minimumImageSize && size <= norvik::maximumImageSize)
-            return juce::Result::ok();
-
-        return juce::Result::fail (norvik::MidiInputHandler::textWrongFile() + " (" + file.getFullPathName() + ": "
-                                   + (file.existsAsFile() ? juce::String (size) + " bytes; an image has "
-                                                                + juce::String (norvik::minimumImageSize) + " to "
-                                                                + juce::String (norvik::maximumImageSize)
-                                                          : juce::String ("no such file")) + ")");
-    }
-
-    juce::Result checkFileFitsProduct (const FirmwareSource& source, const norvik::Product& product)
-    {
-        if (source.fromCatalogue() || norvik::isValidFirmwareName (norvik::firmwareNameOf (source.file), (unsigned int) (int) product))
-            return juce::Result::ok();
-
-        return juce::Result::fail ("Not the matching firmware! (" + source.file.getFileName()
-                                   + " is not a firmware file for the " + product.getName() + ")");
+        const norvik::FirmwareImage image { file.getFileName(), file.getSize(), norvik::versionInFirmwareName (file.getFileName()) };
+        return norvik::checkFirmwareImage (image, productId, productId != 0 && ! norvik::Product (productId).isUnknown());
     }
 
     /** The firmware options upgrade and recover share: exactly one source, and a file that can be
@@ -159,7 +148,7 @@ namespace
         source = FirmwareSource::from (arguments);
 
         // Refused here, before the device is asked into its loader.
-        if (const auto checked = checkImageFile (source); checked.failed())
+        if (const auto checked = checkFirmwareFile (source, 0); checked.failed())
             return failure (checked.getErrorMessage());
 
         return exitOk;
@@ -288,13 +277,18 @@ namespace
 
         void showAlert (norvik::AlertKind kind, const juce::String& title, const juce::String& text) override
         {
+            // One line each: the paragraphs of a window's alert follow one another.
             progress.endLine();
-            (kind == norvik::AlertKind::warning ? std::cerr : std::cout) << title << ": " << text << std::endl;
+            const auto line = text.replace ("\n\n", " ").replace ("\n", " ");
+            (kind == norvik::AlertKind::warning ? std::cerr : std::cout) << title << ": " << line << std::endl;
         }
 
-        bool askOkCancel (const juce::String& title, const juce::String& text) override
+        /** Asks nothing: the command line has said what to do. What the wizard would ask (which
+            file goes to which device, say) is printed as it stands. */
+        bool askOkCancel (const juce::String&, const juce::String& text) override
         {
-            showAlert (norvik::AlertKind::information, title, text);
+            progress.endLine();
+            printLine (text);
             return true;
         }
 
@@ -355,6 +349,12 @@ namespace
         if (const int status = readFirmwareSource ("upgrade", arguments, source); status != exitOk)
             return status;
 
+        // The port tells the product before anything is sent: a file for another product is
+        // refused here, not once the device waits in its loader.
+        const auto named = norvik::Product::fromDeviceName (arguments.get ("--port"));
+        if (const auto fits = checkFirmwareFile (source, (int) named); fits.failed())
+            return failure (fits.getErrorMessage());
+
         return runInterruptible ([&]
         {
             TerminalUpgrade terminal (arguments.get ("--port"), source);
@@ -366,9 +366,6 @@ namespace
                 return terminal.failed();
 
             printLine ("Device: " + session.getProduct().getName() + " on " + session.getDeviceName().quoted());
-
-            if (const auto fits = checkFileFitsProduct (source, session.getProduct()); fits.failed())
-                return failure (fits.getErrorMessage());
 
             if (! session.doStep2())
                 return failure ("could not open the MIDI output port " + session.getDeviceName().quoted());
@@ -469,7 +466,7 @@ namespace
         if (const int status = readFirmwareSource ("recover", arguments, source); status != exitOk)
             return status;
 
-        if (const auto fits = checkFileFitsProduct (source, product); fits.failed())
+        if (const auto fits = checkFirmwareFile (source, (int) product); fits.failed())
             return failure (fits.getErrorMessage());
 
         juce::String loaderPort;
