@@ -277,10 +277,54 @@ namespace
 
         void showAlert (norvik::AlertKind kind, const juce::String& title, const juce::String& text) override
         {
-            // One line each: the paragraphs of a window's alert follow one another.
             progress.endLine();
-            const auto line = text.replace ("\n\n", " ").replace ("\n", " ");
-            (kind == norvik::AlertKind::warning ? std::cerr : std::cout) << title << ": " << line << std::endl;
+            (kind == norvik::AlertKind::warning ? std::cerr : std::cout) << title << ": " << asOneLine (text) << std::endl;
+        }
+
+        /** A window's alert on one line: its paragraphs as sentences one after the other. */
+        static juce::String asOneLine (const juce::String& text)
+        {
+            juce::String line;
+            for (auto paragraph : juce::StringArray::fromLines (text))
+            {
+                paragraph = paragraph.trim();
+                if (paragraph.isEmpty())
+                    continue;
+
+                if (line.isNotEmpty())
+                    line << (juce::String (".!?:").containsChar (line.getLastCharacter()) ? " " : ". ");
+                line << paragraph;
+            }
+            return line;
+        }
+
+        /** What to run next, in place of the wizard's buttons: a device left in its loader is
+            recovered with the same firmware. */
+        norvik::UpgradeState::NextSteps nextSteps() const override
+        {
+            const auto productId = session != nullptr ? session->getProductId() : 0;
+            const auto recover = "run tesk recover --product " + juce::String (productId) + " " + sourceArguments();
+
+            norvik::UpgradeState::NextSteps next;
+            next.tryAgain = recover;
+            next.tryAgainNothingErased = "run tesk upgrade again";  // told to restart as the tool ends, it runs its firmware
+            next.recover = recover;
+            next.startAgain = "run tesk upgrade again";
+            next.chooseAnotherFile = "name another file with --file";
+            return next;
+        }
+
+        /** The firmware as it was named on the command line. */
+        juce::String sourceArguments() const
+        {
+            if (source.latest)
+                return "--latest";
+
+            if (source.fromCatalogue())
+                return "--version " + source.version;
+
+            const auto path = source.file.getRelativePathFrom (juce::File::getCurrentWorkingDirectory());
+            return "--file " + (path.containsChar (' ') ? path.quoted() : path);
         }
 
         /** Asks nothing: the command line has said what to do. What the wizard would ask (which

@@ -240,7 +240,7 @@ juce::Result UpgradeSession::recoverOn (const juce::String& loaderPort)
     {
         // A refused file keeps the loader open: Try again asks for another.
         if (state.getStage() == UpgradeState::Stage::fileRefused)
-            return juce::Result::fail (state.describe());
+            return juce::Result::fail (getStateLine());
 
         // Nothing was sent: the loader keeps waiting, and may be recovered again.
         handler->stop();
@@ -304,7 +304,7 @@ juce::Result UpgradeSession::tryAgain()
     if (state.needsAnotherFile())
     {
         if (! doStep4())
-            return juce::Result::fail (state.getStage() == UpgradeState::Stage::fileRefused ? state.describe()
+            return juce::Result::fail (state.getStage() == UpgradeState::Stage::fileRefused ? getStateLine()
                                                                                              : juce::String ("No file was chosen."));
         return doStep5();
     }
@@ -317,10 +317,10 @@ juce::Result UpgradeSession::tryAgain()
     {
         handler->stop();
         state.uploadFailed (UploadFailure::portsNotOpen, {}, false);
-        questions.showAlert (AlertKind::warning, "Firmware Upgrade Error", state.describeFailure());
+        questions.showAlert (AlertKind::warning, "Firmware Upgrade Error", getStateLine());
         upgradeDeviceName = {};
         stateChanged();
-        return juce::Result::fail (state.describeFailure());
+        return juce::Result::fail (getStateLine());
     }
 
     return upload (false);
@@ -676,7 +676,7 @@ juce::Result UpgradeSession::upload (bool askFirst)
     }
     else
     {
-        const auto explained = state.describeFailure();
+        const auto explained = state.describeFailure (view.nextSteps());
         questions.showAlert (AlertKind::warning, "Firmware Upgrade Error",
                              explained == result.getErrorMessage() ? explained
                                                                    : result.getErrorMessage() + "\n\n" + explained);

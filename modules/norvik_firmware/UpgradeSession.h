@@ -65,7 +65,7 @@ public:
     const UpgradeState& getState() const { return state; }
 
     /** The line under the steps: where the device stands now, and what comes next. */
-    juce::String getStateLine() const { return state.describe(); }
+    juce::String getStateLine() const { return state.describe (view.nextSteps()); }
 
     /** The progress bar's label: the phase, "block n of N" while blocks are written, the share. */
     juce::String getProgressText() const { return state.getProgressText(); }

@@ -156,7 +156,7 @@ juce::String UpgradeState::blockOfTotal() const
          + juce::String (blocksTotal);
 }
 
-juce::String UpgradeState::describe() const
+juce::String UpgradeState::describe (const NextSteps& next) const
 {
     const auto who = productOrDevice();
     const auto Who = who.substring (0, 1).toUpperCase() + who.substring (1);
@@ -171,7 +171,7 @@ juce::String UpgradeState::describe() const
         case Stage::fileRefused:   return refusal + " " + Who + " still waits in its firmware loader.";
         case Stage::imageReady:    return "Ready to write " + image.describe() + " to " + who + " in its firmware loader.";
         case Stage::done:          return "Done: " + describeSuccess();
-        case Stage::failed:        return describeFailure();
+        case Stage::failed:        return describeFailure (next);
         case Stage::uploading:     break;
     }
 
@@ -192,15 +192,15 @@ juce::String UpgradeState::describeSuccess() const
          + (image.version.isNotEmpty() ? "version " + image.version + " (" + image.fileName + ")" : image.fileName) + ".";
 }
 
-juce::String UpgradeState::describeFailure() const
+juce::String UpgradeState::describeFailure (const NextSteps& next) const
 {
     if (stage != Stage::failed)
         return {};
 
     const auto who = productOrDevice();
-    const juce::String stillThere = " It is still in its firmware loader: check the cable, then press \"Try again\".";
-    const juce::String comesBack = " Plug the device in again or turn it on: it comes back in its firmware loader; then "
-                                   "click \"Connect\" to recover it.";
+    const auto stillThere = " It is still in its firmware loader: check the cable, then " + next.tryAgain + ".";
+    const auto comesBack = " Plug the device in again or turn it on: it comes back in its firmware loader; then "
+                           + next.recover + ".";
     const auto gone = " Its port " + quoted (port) + " is gone." + comesBack;
 
     switch (failure)
@@ -211,9 +211,10 @@ juce::String UpgradeState::describeFailure() const
                 case UploadPhase::connecting:
                     // Nothing was erased yet: the device's own firmware is untouched.
                     return "The firmware loader did not answer the connect request; nothing was erased."
-                         + (loaderStillThere ? stillThere
+                         + (loaderStillThere ? " It is still in its firmware loader: check the cable, then "
+                                                   + next.tryAgainNothingErased + "."
                                              : " Its port " + quoted (port) + " is gone: turn the device off and on, then "
-                                               "click \"Connect\".");
+                                               + next.startAgain + ".");
                 case UploadPhase::erasing:
                     return "The device did not confirm the erase of its firmware." + (loaderStillThere ? stillThere : gone);
                 case UploadPhase::installing:
@@ -225,16 +226,16 @@ juce::String UpgradeState::describeFailure() const
 
         case UploadFailure::restartUnconfirmed:
             return image.fileName + " is written, but " + who + " did not confirm its restart"
-                 + (loaderStillThere ? " and still shows its firmware loader: press \"Try again\", or turn it off, wait "
-                                       "5 seconds and turn it on again."
-                                     : ": turn it off, wait 5 seconds and turn it on again.");
+                 + (loaderStillThere ? " and still shows its firmware loader: " + next.tryAgain
+                                           + ", or turn it off, wait 5 seconds and turn it on again."
+                                     : juce::String (": turn it off, wait 5 seconds and turn it on again."));
 
         case UploadFailure::portsNotOpen:
-            return loaderStillThere ? "The firmware loader's port " + quoted (port) + " could not be opened. Press \"Try again\"."
+            return loaderStillThere ? "The firmware loader's port " + quoted (port) + " could not be opened: " + next.tryAgain + "."
                                     : "The firmware loader's port " + quoted (port) + " is gone." + comesBack;
 
         case UploadFailure::imageRefused:
-            return uploadText + " Press \"Try again\" to choose another file.";
+            return uploadText + " " + next.chooseAnotherFile.substring (0, 1).toUpperCase() + next.chooseAnotherFile.substring (1) + ".";
 
         case UploadFailure::interrupted:
         case UploadFailure::productUnknown:

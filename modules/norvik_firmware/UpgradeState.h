@@ -6,6 +6,16 @@
 namespace norvik
 {
 
+/** How a front end words what the user does next: the wizard's buttons, or the tool's commands. */
+struct UpgradeNextSteps
+{
+    juce::String tryAgain = "press \"Try again\"";
+    juce::String tryAgainNothingErased = "press \"Try again\"";
+    juce::String recover = "click \"Connect\" to recover it";
+    juce::String startAgain = "click \"Connect\"";
+    juce::String chooseAnotherFile = "press \"Try again\" to choose another file";
+};
+
 /** Where an upgrade stands, as its steps report it, and what is shown of that: the line under
     the wizard's steps and the progress bar's share and label. Every report replaces what an
     earlier one said, so nothing is shown that a later step has made untrue.
@@ -31,6 +41,8 @@ public:
 
     static constexpr double preparationShare = 0.2;
 
+    using NextSteps = UpgradeNextSteps;
+
     /** A new upgrade: nothing chosen, the bar at its start. */
     void startOver();
     void deviceFound (const juce::String& productName, const juce::String& port);
@@ -53,11 +65,11 @@ public:
     const FirmwareImage& getImage() const { return image; }
 
     /** The state line. */
-    juce::String describe() const;
+    juce::String describe (const NextSteps& next = {}) const;
 
     /** The cause of the last failure, where the device stands and what to do next; empty
         unless the upload failed. */
-    juce::String describeFailure() const;
+    juce::String describeFailure (const NextSteps& next = {}) const;
 
     /** What a successful upload leaves: which product runs which firmware. */
     juce::String describeSuccess() const;

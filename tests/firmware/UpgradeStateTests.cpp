@@ -117,7 +117,7 @@ TEST (UpgradeState, EachFailureSaysWhereTheDeviceStandsAndWhatToDo)
           "The firmware loader did not answer the connect request; nothing was erased. Its port 'Norvik firmware upgrade' "
           "is gone: turn the device off and on, then click \"Connect\"." },
         { "port would not open", failedAt (UploadPhase::connecting, 0, UploadFailure::portsNotOpen, true),
-          "The firmware loader's port 'Norvik firmware upgrade' could not be opened. Press \"Try again\"." },
+          "The firmware loader's port 'Norvik firmware upgrade' could not be opened: press \"Try again\"." },
         { "port gone", failedAt (UploadPhase::connecting, 0, UploadFailure::portsNotOpen, false),
           "The firmware loader's port 'Norvik firmware upgrade' is gone. Plug the device in again or turn it on: it comes "
           "back in its firmware loader; then click \"Connect\" to recover it." },
