@@ -53,6 +53,9 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int productId, bool onlineMo
     addAndMakeVisible (headingLabel);
 
     progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colours::skyblue);
+    // A light track: the label (phase, block, share) is drawn in the colour that contrasts with
+    // both track and bar, which over a dark track is a grey no one can read.
+    progressBar.setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0xfff4f4f4));
     addAndMakeVisible (progressBar);
 
     for (int i = 0; i < UpgradeHelpers::numSteps; ++i)
