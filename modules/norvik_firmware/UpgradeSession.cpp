@@ -600,10 +600,8 @@ bool UpgradeSession::loadFromServer()
     }
 
     // The catalogue chose the file for the product; its name is the catalogue's, not the user's.
-    const auto fwPath = entry.getProperty ("fw").toString();
-    const auto shownName = fwPath.fromLastOccurrenceOf ("/", false, false).isNotEmpty()
-                               ? fwPath.fromLastOccurrenceOf ("/", false, false)
-                               : FirmwareList::itemText (entry);
+    const auto fileName = entry.getProperty ("fw").toString().fromLastOccurrenceOf ("/", false, false);
+    const auto shownName = fileName.isNotEmpty() ? fileName : FirmwareList::itemText (entry);
     return loadImage (firmwareFile, shownName, entry.getProperty ("version").toString().trim(), false, "Firmware Donwload");
 }
 
