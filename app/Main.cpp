@@ -2,10 +2,12 @@
 
 #include "app/DisplayCheck.h"
 #include "platform/OutsideText.h"
+#include "platform/TextLocale.h"
 
 #include "core/KelvoProX.h"
-#include "platform/MidiPorts.h"
+#include "core/Messages.h"
 #include "core/ProjectInfo.h"
+#include "simulator/SimulatedMidiPorts.h"
 
 #include <iostream>
 
@@ -60,7 +62,7 @@ void KelvoProXApplication::initialise (const juce::String& commandLine)
     lookAndFeel = std::make_unique<EditorLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
-    mainWindow = std::make_unique<MainWindow> (ProjectInfo::nameAndVersion);
+    mainWindow = std::make_unique<MainWindow> (ProjectInfo::nameAndVersion, *core);
 
     if (! files.isEmpty())
         mainWindow->openMapFile (juce::File (files[0]));
@@ -68,13 +70,14 @@ void KelvoProXApplication::initialise (const juce::String& commandLine)
 
 void KelvoProXApplication::initializeApplication()
 {
-    // A first listing wakes the MIDI service up; the lists themselves are not needed yet.
-    auto& ports = tesk::MidiPortSystem::get();
-    ports.getInputNames();
-    ports.getOutputNames();
+    ports = tesk::choosePortSystem (Messages::powerOnTransfer);
 
-    if (auto* core = KelvoProX::getInstance())
-        core->restoreSettings();
+    // A first listing wakes the MIDI service up; the lists themselves are not needed yet.
+    ports->getInputNames();
+    ports->getOutputNames();
+
+    core = std::make_unique<KelvoProX> (*ports);
+    core->restoreSettings();
 }
 
 void KelvoProXApplication::shutdown()
@@ -82,7 +85,8 @@ void KelvoProXApplication::shutdown()
     mainWindow.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     lookAndFeel.reset();
-    KelvoProX::deleteInstance();
+    core.reset();   // writes the settings
+    ports.reset();
     singleInstance.reset();
 }
 
@@ -127,6 +131,8 @@ extern "C" int main (int argc, char* argv[])
             return 1;
         }
     }
+
+    tesk::useUtf8ForCharacters();
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);

@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
 #include "core/KelvoProX.h"
+#include "core/Messages.h"
+#include "simulator/SimulatedMidiPorts.h"
 #include "model/Vocabulary.h"
 
 #include <iostream>
@@ -34,13 +36,21 @@ int failure (const juce::String& message)
 
 void printLine (const juce::String& text) { std::cout << text << std::endl; }
 
-CoreSession::CoreSession()
+Tool::Tool() = default;
+Tool::~Tool() = default;
+
+tesk::MidiPortSystem& Tool::ports()
 {
-    core = KelvoProX::getInstance();
-    core->setSavesSettingsOnExit (false);
+    if (portSystem == nullptr)
+        portSystem = tesk::choosePortSystem (Messages::powerOnTransfer);
+
+    return *portSystem;
 }
 
-CoreSession::~CoreSession() { KelvoProX::deleteInstance(); }
+CoreSession::CoreSession (Tool& tool) : core (std::make_unique<KelvoProX> (tool.ports()))
+{
+    core->setSavesSettingsOnExit (false);
+}
 
 int mappedModeForSlug (const juce::String& slug)
 {

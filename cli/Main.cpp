@@ -84,5 +84,6 @@ int main (int argc, char** argv)
 
     // The framework's message loop serves the waits of the MIDI and network code.
     juce::ScopedJuceInitialiser_GUI framework;
-    return chosen->run (args);
+    tesk::cli::Tool tool;
+    return chosen->run (args, tool);
 }

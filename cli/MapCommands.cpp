@@ -93,7 +93,7 @@ namespace
     }
 
     //==============================================================================
-    int runPorts (const juce::StringArray& args)
+    int runPorts (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, {});
         if (! arguments.ok())
@@ -101,7 +101,7 @@ namespace
         if (! arguments.positionals().isEmpty())
             return usageError ("ports takes no arguments");
 
-        auto& ports = MidiPortSystem::get();
+        auto& ports = tool.ports();
         printLine ("Inputs:");
         for (const auto& name : ports.getInputNames())
             printLine ("  " + name);
@@ -229,7 +229,7 @@ namespace
         return juce::JSON::toString (juce::var (root));
     }
 
-    int runShow (const juce::StringArray& args)
+    int runShow (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, {}, { "--json" });
         if (! arguments.ok())
@@ -237,7 +237,7 @@ namespace
         if (arguments.positionals().size() != 1)
             return usageError ("show needs exactly one map FILE");
 
-        CoreSession session;
+        CoreSession session (tool);
         if (const auto problem = chooseMap (*session.core, arguments); problem.isNotEmpty())
             return failure (problem);
 
@@ -302,7 +302,7 @@ namespace
         return sources.size() == 2 ? juce::String() : juce::String ("diff needs two maps, each a FILE or --mode SLUG");
     }
 
-    /** Makes a diff side current in the core and copies it out; an empty string or the problem. */
+    /** Makes a diff side current in its own core and reads it; an empty string or the problem. */
     juce::String loadDiffSource (KelvoProX& core, const MapSource& source, MapRows& rows)
     {
         const bool fromFile = source.file.isNotEmpty();
@@ -311,26 +311,23 @@ namespace
             problem.isNotEmpty())
             return problem;
 
-        // The other side may have been a file of this mode, loaded in place of its factory map.
-        if (! fromFile)
-            core.resetCurrentMap();
-
         rows = readMap (core.getCurrentMap());
         return {};
     }
 
-    int runDiff (const juce::StringArray& args)
+    int runDiff (const juce::StringArray& args, Tool& tool)
     {
         std::vector<MapSource> sources;
         if (const auto problem = parseDiffSources (args, sources); problem.isNotEmpty())
             return usageError (problem);
 
-        CoreSession session;
+        // A core for each side: each holds its own map, and neither's loading touches the other's.
+        CoreSession sessions[] { CoreSession (tool), CoreSession (tool) };
         MapRows sides[2];
 
         for (int i = 0; i < 2; ++i)
         {
-            if (const auto problem = loadDiffSource (*session.core, sources[(size_t) i], sides[i]); problem.isNotEmpty())
+            if (const auto problem = loadDiffSource (*sessions[i].core, sources[(size_t) i], sides[i]); problem.isNotEmpty())
             {
                 // Not 1: that status says the maps differ.
                 std::cerr << "tesk: " << problem << std::endl;
@@ -372,13 +369,13 @@ namespace
         return modesDiffer || controlsDiffer ? exitFailure : exitOk;
     }
 
-    int runWire (const juce::StringArray& args)
+    int runWire (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, { "--mode", "--model" });
         if (! arguments.ok())
             return usageError (arguments.getError());
 
-        CoreSession session;
+        CoreSession session (tool);
         if (const auto problem = prepareTransfer (*session.core, arguments); problem.isNotEmpty())
             return usageError (problem);
 
@@ -387,7 +384,7 @@ namespace
         return exitOk;
     }
 
-    int runSave (const juce::StringArray& args)
+    int runSave (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, { "--mode" });
         if (! arguments.ok())
@@ -399,7 +396,7 @@ namespace
         if (mode < 0)
             return usageError (unknownMode (arguments.get ("--mode")));
 
-        CoreSession session;
+        CoreSession session (tool);
         session.core->setControlMode (mode);
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positionals()[0]);
         const auto result = session.core->saveCurrentMapping (file);
@@ -411,7 +408,7 @@ namespace
         return exitOk;
     }
 
-    int runSend (const juce::StringArray& args)
+    int runSend (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, { "--mode", "--model", "--port" });
         if (! arguments.ok())
@@ -419,7 +416,7 @@ namespace
         if (! arguments.has ("--port"))
             return usageError ("send needs --port NAME (see tesk ports)");
 
-        CoreSession session;
+        CoreSession session (tool);
         if (const auto problem = prepareTransfer (*session.core, arguments); problem.isNotEmpty())
             return usageError (problem);
 
@@ -450,7 +447,7 @@ namespace
         return inRange (scale, 1, Picture::maxScale) ? scale : 0;
     }
 
-    int runRender (const juce::StringArray& args)
+    int runRender (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, { "--mode", "--model", "--out", "--scale" });
         if (! arguments.ok())
@@ -474,7 +471,7 @@ namespace
         if (const auto problem = mapArgumentsProblem (arguments); problem.isNotEmpty())
             return usageError (problem);
 
-        CoreSession session;
+        CoreSession session (tool);
         if (const auto problem = chooseMap (*session.core, arguments); problem.isNotEmpty())
             return failure (problem);
 

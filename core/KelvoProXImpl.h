@@ -2,6 +2,7 @@
 
 #include "core/KelvoProX.h"
 #include "core/Settings.h"
+#include "core/SurfaceState.h"
 #include "norvik_core/Product.h"
 
 #include <juce_events/juce_events.h>
@@ -10,7 +11,7 @@ class KelvoProX::Impl final : private juce::ValueTree::Listener,
                               private juce::Timer
 {
 public:
-    Impl();
+    explicit Impl (tesk::MidiPortSystem& ports);
     ~Impl() override;
 
     void saveSettings();
@@ -28,15 +29,18 @@ public:
     /** Writes the settings file now, if the core saves them at all. */
     void writeSettingsFile();
 
+    tesk::MidiPortSystem& ports;
     norvik::PID_S productId = norvik::Product::KelvoProX;
     CtMode currentMode;
     Settings settings;
     juce::ValueTree modesTree { Tags::modes };
     juce::ValueTree currentMapTree;
-    juce::String outputDeviceName;
+    SurfaceState surfaceState { [this] { return currentWire(); } };
+
+    /** The bytes the current map would travel as to the surface being edited. */
+    std::vector<juce::uint8> currentWire() const;
     std::function<void (const juce::MidiMessage&)> sentMessageObserver;
 
-    void powerOnSimulatedSurface();
     bool savesSettings = true;
     juce::UndoManager undoManager;
     juce::String settingsProblem;

@@ -7,8 +7,8 @@
 namespace norvik
 {
 
-FirmwareDownload::FirmwareDownload (const juce::String& a, const juce::File& t)
-    : juce::Thread ("Firmware download"), address (a), target (t)
+FirmwareDownload::FirmwareDownload (const juce::String& a, const juce::File& t, const Network::Limits& l)
+    : juce::Thread ("Firmware download"), address (a), target (t), limits (l)
 {
     startThread();
 }
@@ -16,7 +16,7 @@ FirmwareDownload::FirmwareDownload (const juce::String& a, const juce::File& t)
 FirmwareDownload::~FirmwareDownload()
 {
     cancelRequested = true;
-    stopThread (Network::downloadLimits().deadlineMs + 5000);
+    stopThread (limits.deadlineMs + 5000);
 }
 
 juce::Result FirmwareDownload::getResult() const
@@ -42,7 +42,7 @@ void FirmwareDownload::run()
         return fail ("Cannot write the temporary file " + target.getFullPathName());
 
     Network::Request request;
-    request.limits = Network::downloadLimits();
+    request.limits = limits;
     request.cancel = &cancelRequested;
     request.sink = [this, &out] (const void* data, size_t numBytes)
     {
@@ -77,9 +77,10 @@ void FirmwareDownload::run()
     finished = true;
 }
 
-juce::Result FirmwareDownload::downloadWhileDispatching (const juce::String& address, const juce::File& target)
+juce::Result FirmwareDownload::downloadWhileDispatching (const juce::String& address, const juce::File& target,
+                                                        const Network::Limits& limits)
 {
-    FirmwareDownload download (address, target);
+    FirmwareDownload download (address, target, limits);
 
     // The request itself ends at its deadline or when it stalls.
     while (! download.isFinished())

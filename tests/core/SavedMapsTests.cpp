@@ -4,7 +4,7 @@
 
 #include "core/KelvoProX.h"
 #include "core/SavedMaps.h"
-#include "tests/support/ProcessStateGuard.h"
+#include "tests/support/TestCore.h"
 
 namespace
 {
@@ -15,8 +15,8 @@ juce::String savedText (const juce::ValueTree& modes)
 
 TEST (SavedMaps, WhatTheCoreSavesReadsBackWhole)
 {
-    const tesk::test::ProcessStateGuard processState;
-    auto& core = *KelvoProX::getInstance();
+    tesk::test::TestCore testCore;
+    auto& core = testCore.core;
     core.setControlMode (CtMode::userDefined);
     core.getCurrentMap().getControlById (5).setProperty (Tags::value, 64, nullptr);
 
@@ -28,8 +28,8 @@ TEST (SavedMaps, WhatTheCoreSavesReadsBackWhole)
 
 TEST (SavedMaps, WhatIsNotAWholeSetOfMapsIsRefused)
 {
-    const tesk::test::ProcessStateGuard processState;
-    const auto good = KelvoProX::getInstance()->getModesTree().createCopy();
+    const tesk::test::TestCore testCore;
+    const auto good = testCore.core.getModesTree().createCopy();
 
     struct Case
     {

@@ -5,10 +5,11 @@ tesk_add_gtest(core_registry_tests
         ${CMAKE_CURRENT_LIST_DIR}/EditHistoryTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SavedMapsTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SurfaceTrafficTests.cpp
-    LIBS tesk::core tesk_test_process_state)
+    LIBS tesk::core tesk_test_core)
 
 # The live surface: touch to select, ports that come and go, the monitor's record.
 tesk_add_gtest(surface_connection_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/SurfaceConnectionTests.cpp
-    LIBS tesk::core tesk_test_process_state)
+        ${CMAKE_CURRENT_LIST_DIR}/SurfaceStateTests.cpp
+    LIBS tesk::core tesk_test_core)

@@ -9,12 +9,12 @@ tesk_add_gtest(firmware_tests
         ${firmware_test_dir}/UploadTests.cpp
         ${firmware_test_dir}/SessionTests.cpp
         ${firmware_test_dir}/UpgradeStateTests.cpp
-    LIBS tesk::firmware tesk_test_process_state)
+    LIBS tesk::firmware tesk_test_core)
 
 # The catalogue against a real HTTPS server: a program of its own, run by the harness that
 # starts the server and lets the program trust the run's own certificate authority.
 add_executable(firmware_server_tests ${firmware_test_dir}/CatalogueServerTests.cpp)
-target_link_libraries(firmware_server_tests PRIVATE tesk_test_support tesk::firmware tesk::warnings)
+target_link_libraries(firmware_server_tests PRIVATE tesk_test_support tesk::firmware tesk::simulator tesk::warnings)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME firmware_catalogue_https
@@ -30,7 +30,7 @@ set_tests_properties(firmware_tool_upgrade PROPERTIES TIMEOUT 300 LABELS e2e)
 # The wizard's components, built and clicked without a display.
 tesk_add_gtest(firmware_wizard_tests
     SOURCES ${firmware_test_dir}/WizardTests.cpp
-    LIBS tesk::firmware_ui tesk_test_process_state)
+    LIBS tesk::firmware_ui tesk_test_core)
 
 # The tesk tool recovering the simulated device from its firmware loader, and its refusals.
 add_test(NAME firmware_tool_recover

@@ -24,6 +24,6 @@ tesk_add_fuzz_target(map_file SOURCES ${fuzz_dir}/FuzzMapFile.cpp LIBS tesk::cor
 tesk_add_fuzz_target(catalogue SOURCES ${fuzz_dir}/FuzzCatalogue.cpp LIBS tesk::firmware)
 tesk_add_fuzz_target(upload_input SOURCES ${fuzz_dir}/FuzzUploadInput.cpp LIBS tesk::firmware)
 tesk_add_fuzz_target(port_name SOURCES ${fuzz_dir}/FuzzPortName.cpp LIBS tesk::firmware)
-tesk_add_fuzz_target(simulated_surface SOURCES ${fuzz_dir}/FuzzSimulatedSurface.cpp LIBS tesk::platform)
-tesk_add_fuzz_target(simulated_loader SOURCES ${fuzz_dir}/FuzzSimulatedLoader.cpp LIBS tesk::firmware)
+tesk_add_fuzz_target(simulated_surface SOURCES ${fuzz_dir}/FuzzSimulatedSurface.cpp LIBS tesk::simulator)
+tesk_add_fuzz_target(simulated_loader SOURCES ${fuzz_dir}/FuzzSimulatedLoader.cpp LIBS tesk::firmware tesk::simulator)
 tesk_add_fuzz_target(surface_traffic SOURCES ${fuzz_dir}/FuzzSurfaceTraffic.cpp LIBS tesk::core)

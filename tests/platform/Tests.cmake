@@ -11,4 +11,4 @@ tesk_add_gtest(platform_tests
         ${CMAKE_CURRENT_LIST_DIR}/OutsideTextTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SafeXmlTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SimulatedProductTests.cpp
-    LIBS tesk::platform)
+    LIBS tesk::platform tesk::simulator)
