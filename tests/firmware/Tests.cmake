@@ -8,6 +8,7 @@ tesk_add_gtest(firmware_tests
         ${firmware_test_dir}/SimulatedLoaderTests.cpp
         ${firmware_test_dir}/UploadTests.cpp
         ${firmware_test_dir}/SessionTests.cpp
+        ${firmware_test_dir}/UpgradeStateTests.cpp
     LIBS tesk::firmware tesk_test_core)
 
 # The catalogue against a real HTTPS server: a program of its own, run by the harness that

@@ -2,6 +2,8 @@
 checking what the simulated loader assembled."""
 
 import os
+import re
+import subprocess
 import time
 
 import e2elib as e
@@ -20,6 +22,14 @@ def press_ok(display, dialog):
     _, _, width, height = e.settled_geometry(display, dialog)
     e.click(display, dialog, width - 160, height - 25)
     e.wait_until(lambda: dialog not in e.find_windows(display, "."), 10, what="the dialog to close")
+
+
+def confirm_write(display, expected_text_start=None):
+    """Answers the question asked before anything is written ("Write Firmware") with its default, OK."""
+    confirm = e.wait_for_window(display, "^Write Firmware$", timeout=30)
+    e.key(display, confirm, "Return")
+    e.wait_until(lambda: confirm not in e.find_windows(display, "."), 10, what="the confirmation to close")
+    return confirm
 
 
 def confirm_success(display, success):
@@ -44,3 +54,16 @@ def check_assembled(path, image, what):
         assembled = f.read()
     e.check(assembled == image + bytes(-len(image) % 512),
             "the loader assembled %d bytes that differ from %s" % (len(assembled), what))
+
+
+def stacking(display):
+    """The top-level windows from the top of the stack to its bottom, as window ids."""
+    out = subprocess.run(["xwininfo", "-root", "-children"], env=dict(os.environ, DISPLAY=display),
+                         capture_output=True, text=True, timeout=20).stdout
+    return [int(match, 16) for match in re.findall(r"^\s+(0x[0-9a-f]+) ", out, re.M)]
+
+
+def is_above(display, upper, lower):
+    """Whether window `upper` is stacked above window `lower` (both as xdotool gives them)."""
+    order = stacking(display)
+    return int(upper) in order and int(lower) in order and order.index(int(upper)) < order.index(int(lower))

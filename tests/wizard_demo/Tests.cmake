@@ -26,3 +26,9 @@ add_test(NAME firmware_wizard_try_again_xvfb
                  --silent-block 1)
 set_tests_properties(firmware_wizard_recovery_xvfb firmware_wizard_try_again_xvfb PROPERTIES TIMEOUT 300 LABELS e2e
                      ENVIRONMENT "TESK_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts")
+
+# The wizard's questions stay above it and keep the input on a display without a window manager.
+add_test(NAME firmware_wizard_modal_xvfb
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/wizard_modal_e2e.py --demo $<TARGET_FILE:wizard_demo>)
+set_tests_properties(firmware_wizard_modal_xvfb PROPERTIES TIMEOUT 300 LABELS e2e
+                     ENVIRONMENT "TESK_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts")

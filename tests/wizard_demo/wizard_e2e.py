@@ -91,9 +91,12 @@ def main():
             e.wait_until(lambda: files not in e.find_windows(display, "."), 10, what="the file chooser to close")
             shot("8-step4-loaded", wizard)
 
-            # Step 5: the upload, ending in the success alert.
+            # Step 5: asked first what goes where, then the upload, ending in the success alert.
             step_button(4)
-            time.sleep(1.0)
+            confirm = e.wait_for_window(display, "^Write Firmware$", timeout=30)
+            shot("9-confirmation", "root")
+            e.key(display, confirm, "Return")
+            e.wait_until(lambda: confirm not in e.find_windows(display, "."), 10, what="the confirmation to close")
             shot("9-uploading", wizard)
             success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
             shot("10-success", success)

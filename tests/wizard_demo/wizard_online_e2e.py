@@ -78,6 +78,7 @@ def main():
                 shot("3-online-step4", wizard)
 
                 step_button(4)
+                w.confirm_write(display)
                 success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
                 shot("4-online-success", "root")
                 w.confirm_success(display, success)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The firmware wizard's real window under Xvfb recovering the simulated KelvoPro X, which starts
 waiting in its firmware loader (as after an upgrade that broke off): the wizard offers the
-recovery as it opens, asks which product it is and for the firmware file, and uploads it. With
+recovery as it opens, asks which product it is and for the firmware file, asks before it writes
+it, and uploads it. With
 --silent-block N the loader leaves block N unanswered once: the upload fails, and Try again
 sends the same image once more. Afterwards Connect and Erase reach the device's normal port.
 A screenshot of each stage is kept as an artefact."""
@@ -78,7 +79,8 @@ def main():
             def step_button(index):
                 e.click(display, wizard, x0 + 96 * index + 45, 102)
 
-            e.check(text_pixels(display, wizard) == 0, "the wizard says where the device stands before any upload")
+            # The line under the steps says what the offer asks about: a device waits in its loader.
+            e.check(text_pixels(display, wizard) > 0, "the wizard does not say a device waits in its loader")
             shot("1-recovery-offer", offer)
             e.key(display, offer, "Return")
             e.wait_until(lambda: offer not in e.find_windows(display, "."), 10, what="the offer to close")
@@ -97,7 +99,9 @@ def main():
             shot("3-file-chooser", files)
             e.click(display, files, fw - 58, fh - 24)  # Open
             e.wait_until(lambda: files not in e.find_windows(display, "."), 10, what="the file chooser to close")
-            time.sleep(0.5)
+
+            # As in any upgrade, nothing is written before the user has said yes.
+            w.confirm_write(display)
             shot("4-recovering", wizard)
 
             if retrying:
