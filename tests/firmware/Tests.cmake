@@ -20,7 +20,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME firmware_catalogue_https
          COMMAND ${Python3_EXECUTABLE} ${firmware_test_dir}/catalogue_e2e.py
                  --tests $<TARGET_FILE:firmware_server_tests> --tesk $<TARGET_FILE:tesk>)
-set_tests_properties(firmware_catalogue_https PROPERTIES TIMEOUT 400 SKIP_RETURN_CODE 77 LABELS e2e)
+set_tests_properties(firmware_catalogue_https PROPERTIES TIMEOUT 400 LABELS e2e)
 
 # The tesk tool upgrading the simulated device from a file, checked through the device's log.
 add_test(NAME firmware_tool_upgrade

@@ -29,7 +29,7 @@ def main():
     try:
         unavailable = server.namespace_available()
         if unavailable:
-            https_harness.skip(unavailable)
+            https_harness.cannot_run(unavailable)
 
         image = bytes(random.Random(12).randrange(256) for _ in range(1700))
         os.makedirs(os.path.join(served, "catalogue", "files"))
