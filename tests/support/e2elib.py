@@ -131,6 +131,20 @@ def click(display, window, x, y):
     xdotool(display, "click", "1")
 
 
+def click_until(display, window, x, y, effect, timeout=30, retry_after=3.0, what="the click to take effect"):
+    """Clicks, and clicks again every `retry_after` seconds while `effect` has not shown: a button a
+    program of its own keeps disabled for a while, or a click a loaded display dropped. Returns
+    the effect's value; fails after `timeout`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        click(display, window, x, y)
+        try:
+            return wait_until(effect, max(0.1, min(retry_after, deadline - time.monotonic())), what=what)
+        except E2EFailure:
+            if time.monotonic() >= deadline:
+                raise
+
+
 def key(display, window, *keys):
     """Types keys into a window as a user would (focus, then real key events). The window may
     close in response, so the tool's status is not a verdict; check the effect instead."""

@@ -12,7 +12,7 @@ import e2elib as e
 def screenshots(display, folder):
     """A function that saves a screenshot of a window under a name, once its repaint has landed."""
     def shot(name, window):
-        time.sleep(0.4)
+        time.sleep(0.4)  # for the picture only: no check reads it
         e.screenshot(display, os.path.join(folder, name + ".png"), window)
     return shot
 
@@ -33,19 +33,27 @@ def confirm_write(display, expected_text_start=None):
 
 
 def confirm_success(display, success):
-    """Confirms the success alert and waits out the step's closing pauses."""
+    """Confirms the success alert."""
     e.key(display, success, "Return")
     e.wait_until(lambda: not e.find_windows(display, "^Firmware Upgrade Success$"), 10, what="the alert to close")
-    time.sleep(2.0)  # the step's closing pauses
 
 
-def escape_wizard(display, wizard, demo):
-    # A click on its background gives the wizard the keyboard focus back (there is no window
-    # manager to do that); Escape then closes it.
-    e.xdotool(display, "windowfocus", "--sync", wizard)
-    e.click(display, wizard, 6, 480)
-    e.key(display, wizard, "Escape")
-    e.wait_until(lambda: demo.poll() is not None, 15, what="Escape to close the wizard")
+def escape_wizard(display, wizard, demo, timeout=30):
+    """Closes the wizard with Escape, again while a pause of its own (a step's closing one) keeps
+    it from listening."""
+    deadline = time.monotonic() + timeout
+    while True:
+        # A click on its background gives the wizard the keyboard focus back (there is no window
+        # manager to do that); Escape then closes it.
+        e.xdotool(display, "windowfocus", "--sync", wizard, check_status=False)
+        e.click(display, wizard, 6, 480)
+        e.key(display, wizard, "Escape")
+        try:
+            e.wait_until(lambda: demo.poll() is not None, 3, what="Escape to close the wizard")
+            return
+        except e.E2EFailure:
+            if time.monotonic() >= deadline:
+                raise
 
 
 def check_assembled(path, image, what):

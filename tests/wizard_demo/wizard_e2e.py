@@ -7,7 +7,6 @@ import argparse
 import os
 import random
 import subprocess
-import time
 
 import e2elib as e
 import wizardlib as w
@@ -70,12 +69,13 @@ def main():
             step_button(1)
             e.wait_until(lambda: os.path.exists(log_path) and "F0 1D 03 00 5E" in open(log_path).read(), 10,
                          what="the upgrade request")
-            time.sleep(1.8)  # the step's own pause
             shot("4-step2-erase", wizard)
 
-            # Step 3: the loader's port, which the chooser now lists first.
-            step_button(2)
-            chooser = e.wait_for_window(display, "^Choose Your Norvik Device$")
+            # Step 3: the loader's port, which the chooser now lists first; its button waits out
+            # the step's own pause.
+            chooser = e.click_until(display, wizard, x0 + 96 * 2 + 45, 102,
+                                    lambda: e.find_windows(display, "^Choose Your Norvik Device$"),
+                                    what="the loader's chooser")[0]
             shot("5-loader-chooser", chooser)
             press_ok(chooser)
             shot("6-step3-activated", wizard)
@@ -92,8 +92,8 @@ def main():
             shot("8-step4-loaded", wizard)
 
             # Step 5: asked first what goes where, then the upload, ending in the success alert.
-            step_button(4)
-            confirm = e.wait_for_window(display, "^Write Firmware$", timeout=30)
+            confirm = e.click_until(display, wizard, x0 + 96 * 4 + 45, 102, lambda: e.find_windows(display, "^Write Firmware$"),
+                                    what="the confirmation before writing")[0]
             shot("9-confirmation", "root")
             e.key(display, confirm, "Return")
             e.wait_until(lambda: confirm not in e.find_windows(display, "."), 10, what="the confirmation to close")

@@ -11,7 +11,6 @@ import random
 import shutil
 import subprocess
 import tempfile
-import time
 
 import e2elib as e
 import https_harness
@@ -64,20 +63,21 @@ def main():
                 e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
 
                 step_button(1)
-                time.sleep(2.0)
-                step_button(2)
-                press_ok(e.wait_for_window(display, "^Choose Your Norvik Device$"))
-                time.sleep(0.5)
+                # Step 3's button waits out step 2's own pause.
+                press_ok(e.click_until(display, wizard, x0 + 96 * 2 + 45, 102,
+                                       lambda: e.find_windows(display, "^Choose Your Norvik Device$"),
+                                       what="the loader's chooser")[0])
                 shot("1-online-step3", wizard)
 
                 step_button(3)
                 versions = e.wait_for_window(display, "^Firmware Version$", timeout=30)
                 shot("2-version-chooser", versions)
                 press_ok(versions)
-                time.sleep(1.0)
                 shot("3-online-step4", wizard)
 
-                step_button(4)
+                # Step 5's button waits for the download to end.
+                e.click_until(display, wizard, x0 + 96 * 4 + 45, 102, lambda: e.find_windows(display, "^Write Firmware$"),
+                              what="the confirmation before writing")
                 w.confirm_write(display)
                 success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
                 shot("4-online-success", "root")

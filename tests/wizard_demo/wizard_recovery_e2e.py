@@ -12,7 +12,6 @@ import os
 import random
 import shutil
 import subprocess
-import time
 
 import e2elib as e
 import wizardlib as w
@@ -110,10 +109,15 @@ def main():
                 e.key(display, failure, "Return")
                 e.wait_until(lambda: not e.find_windows(display, "^Firmware Upgrade Error$"), 10,
                              what="the error alert to close")
-                time.sleep(1.0)  # the step's closing pauses
+                e.wait_until(lambda: text_pixels(display, wizard) > 0, 15,
+                             what="the wizard to say the device is still in its loader")
                 shot("6-try-again-offered", wizard)
-                e.check(text_pixels(display, wizard) > 0, "the wizard does not say the device is still in its loader")
-                e.click(display, wizard, x0 + 192 + 96 + 45, 456)  # Try again, right of Update Device Name
+                # Try again, right of Update Device Name, offered once the step's closing pauses end:
+                # it asks the confirmation again only for another file, so the upload's start shows it.
+                before = len(e.parse_sim_log(log_path))
+                e.click_until(display, wizard, x0 + 192 + 96 + 45, 456,
+                              lambda: e.find_windows(display, "^Write Firmware$") or len(e.parse_sim_log(log_path)) > before + 20,
+                              what="Try again to start the upload again")
 
             success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
             shot("7-success", success)
@@ -131,7 +135,6 @@ def main():
             e.wait_until(lambda: any(entry[1] == "rx" and entry[2] == DEVICE_PORT and entry[3].startswith(UPGRADE_REQUEST)
                                      for entry in e.parse_sim_log(log_path)), 10,
                          what="the upgrade request on the device's normal port")
-            time.sleep(1.8)  # the step's own pause
             w.escape_wizard(display, wizard, demo)
 
         finally:
