@@ -9,24 +9,19 @@
 #include "norvik_firmware/CatalogueService.h"
 #include "norvik_firmware/FirmwareNames.h"
 #include "norvik_firmware/UpgradeSession.h"
+#include "platform/Console.h"
 #include "platform/MidiPorts.h"
 
 #include <atomic>
-#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <iostream>
-#include <unistd.h>
 
 namespace tesk::cli
 {
 namespace
 {
     std::atomic<bool> interruptRequested { false };
-
-    void onInterrupt (int)
-    {
-        interruptRequested = true;
-    }
 
     //==============================================================================
     int runIdentify (const juce::StringArray& args)
@@ -192,9 +187,11 @@ namespace
     int runInterruptible (const std::function<int()>& upgrade)
     {
         interruptRequested = false;
-        const auto previousHandler = std::signal (SIGINT, onInterrupt);
-        const int status = upgrade();
-        std::signal (SIGINT, previousHandler);
+        const int status = [&]
+        {
+            const ScopedInterruptHandler interruptions (interruptRequested);
+            return upgrade();
+        }();
 
         if (interruptRequested)
         {
@@ -215,7 +212,7 @@ namespace
 
         TerminalUpgrade (juce::String port, FirmwareSource firmware)
             : portName (std::move (port)), source (std::move (firmware)),
-              progress (::isatty (STDERR_FILENO) == 1, [] (const juce::String& text) { std::cerr << text << std::flush; })
+              progress (isTerminal (stderr), [] (const juce::String& text) { std::cerr << text << std::flush; })
         {
         }
 

@@ -1,0 +1,2 @@
+# The Windows installer, made with NSIS's makensis: `cmake --build build-windows --target installer`.
+add_custom_target(installer)
