@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "core/ProjectInfo.h"
+#include "platform/Console.h"
 #include "platform/OutsideText.h"
 
 namespace
@@ -30,6 +31,8 @@ namespace
 
 int main (int argc, char** argv)
 {
+    tesk::writeStandardStreamsAsTheyAre();
+
     const auto arguments = tesk::OutsideText::processArguments (argc, argv);
     std::vector<const char*> utf8Arguments;
     for (const auto& argument : arguments)

@@ -2,6 +2,7 @@
 
 #if JUCE_WINDOWS
  #include <windows.h>
+ #include <fcntl.h>
  #include <io.h>
 #else
  #include <csignal>
@@ -34,6 +35,16 @@ namespace
     }
    #else
     void onInterrupt (int) { setCurrentFlag(); }
+   #endif
+}
+
+void writeStandardStreamsAsTheyAre()
+{
+   #if JUCE_WINDOWS
+    std::fflush (stdout);
+    std::fflush (stderr);
+    _setmode (_fileno (stdout), _O_BINARY);
+    _setmode (_fileno (stderr), _O_BINARY);
    #endif
 }
 

@@ -8,6 +8,11 @@
 namespace tesk
 {
 
+/** Makes the standard output and error streams write their bytes as they are. Windows' C
+    runtime would turn each "\n" into "\r\n"; the tool's output is to be the same bytes on every
+    system, so that what scripts and files make of it compares equal. */
+void writeStandardStreamsAsTheyAre();
+
 /** True when the stream is a terminal that shows what is written as it comes (so that a line
     can be redrawn in place). */
 bool isTerminal (std::FILE* stream);

@@ -65,8 +65,18 @@ namespace
         if (auto* block = GetEnvironmentStringsW())
         {
             for (auto* entry = block; *entry != 0; entry += std::wcslen (entry) + 1)
-                if (std::wcsncmp (entry, L"TESK_", 5) == 0)
-                    entries.push_back (utf8FromWide (entry, (int) std::wcslen (entry)));
+            {
+                if (std::wcsncmp (entry, L"TESK_", 5) != 0)
+                    continue;
+
+                // Name and value apart, so that a value that is not text still shows whose it is.
+                const auto* equals = std::wcschr (entry, L'=');
+                if (equals == nullptr)
+                    continue;
+
+                entries.push_back (utf8FromWide (entry, (int) (equals - entry)) + "="
+                                   + utf8FromWide (equals + 1, (int) std::wcslen (equals + 1)));
+            }
 
             FreeEnvironmentStringsW (block);
         }
