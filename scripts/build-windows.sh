@@ -104,9 +104,11 @@ fetch_sources() {
 fetch_sources
 
 # --- the programs and the tests ----------------------------------------------------------------
+# ccache, where there is one, keeps a rebuild (in this clone or another) short.
 launcher=()
 if command -v ccache > /dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 fi
 
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release \
