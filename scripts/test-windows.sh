@@ -9,7 +9,14 @@ cd "$(dirname "$0")/.."
 
 bash scripts/build-windows.sh
 
-# One Wine server for the whole run, so that the programs do not each wait for one to start.
+# One Wine server and one set of Wine's own background programs for the whole run. Started by
+# the first test instead, those programs would keep its output open, and ctest would wait for
+# them to end.
+export TESK_WINEPREFIX="${TESK_WINEPREFIX:-$PWD/build-windows/wine}"
+bash scripts/wine-run.sh cmd /c exit > /dev/null 2>&1 || true
+wineserver=$(bash scripts/wine-run.sh --wineserver)
+WINEPREFIX="$TESK_WINEPREFIX" "$wineserver" -p
+trap 'WINEPREFIX="$TESK_WINEPREFIX" "$wineserver" -k 2> /dev/null || true' EXIT
 bash scripts/wine-run.sh cmd /c exit > /dev/null 2>&1 || true
 
 ctest --test-dir build-windows -L 'unit|windows' --output-on-failure --parallel "$(nproc)" "$@"

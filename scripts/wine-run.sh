@@ -3,6 +3,7 @@
 # is set, in a Wine prefix of the build's own (TESK_WINEPREFIX, default build-windows/wine): the
 # user's ~/.wine is never touched, and any user who owns the build folder can run it.
 # Usage: scripts/wine-run.sh PROGRAM.exe [ARGUMENTS...]
+#        scripts/wine-run.sh --wineserver      (prints the matching wineserver's path)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,6 +25,12 @@ if [ -z "$wine" ]; then
     exit 127
 fi
 
+# --wineserver: the path of the Wine server that goes with it, for scripts.
+if [ "${1:-}" = "--wineserver" ]; then
+    echo "$(dirname "$(readlink -f "$wine")")/wineserver"
+    exit 0
+fi
+
 # A new prefix is made once, by one process, before any program runs in it.
 mkdir -p "$(dirname "$WINEPREFIX")"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -31,7 +38,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         flock 9
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
             env -u DISPLAY "$wine" wineboot --init > /dev/null 2>&1 || true
-            "$(dirname "$wine")/wineserver" --wait 2> /dev/null || wineserver --wait 2> /dev/null || true
+            "$(dirname "$(readlink -f "$wine")")/wineserver" --wait 2> /dev/null || true
         fi
     ) 9> "$WINEPREFIX.lock"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then

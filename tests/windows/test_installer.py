@@ -49,13 +49,14 @@ def main():
         env = dict(os.environ, TESK_WINEPREFIX=prefix, WINEPREFIX=prefix)
         env.pop("DISPLAY", None)
 
+        wineserver = subprocess.run([args.wine, "--wineserver"], capture_output=True, text=True, check=True).stdout.strip()
+
         def wine(*command, timeout=300):
             return subprocess.run([args.wine] + list(command), env=env, cwd=root, capture_output=True, timeout=timeout)
 
         def settle():
             # Every program of the prefix has ended and Wine has written its registry.
-            subprocess.run(["bash", "-c", 'exec "$(dirname "$(readlink -f "$(command -v wine64 || echo /usr/lib/wine/wine64)")")/wineserver" -w'],
-                           env=env, timeout=120)
+            subprocess.run([wineserver, "-w"], env=env, timeout=120)
 
         e.check(wine("cmd", "/c", "exit").returncode == 0, "the new Wine prefix does not run programs")
         settle()
