@@ -82,7 +82,12 @@ SimulatedProduct::SimulatedProduct (Config c, std::function<void()> onPortsChang
         config.log.getParentDirectory().createDirectory();
         // A plain C stream: flushed to the system after every line, but without the framework's
         // fsync per flush, which would slow the device down to a few hundred messages a second.
-        logStream.reset (std::fopen (config.log.getFullPathName().toRawUTF8(), "a"));
+        // Binary, so that lines end in "\n" on Windows too; there the path goes as UTF-16.
+       #if JUCE_WINDOWS
+        logStream.reset (_wfopen (config.log.getFullPathName().toWideCharPointer(), L"ab"));
+       #else
+        logStream.reset (std::fopen (config.log.getFullPathName().toRawUTF8(), "ab"));
+       #endif
 
         if (logStream == nullptr)
             std::fprintf (stderr, "simulated device: cannot write the log %s\n", config.log.getFullPathName().toRawUTF8());

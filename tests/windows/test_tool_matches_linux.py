@@ -1,6 +1,6 @@
 """The Windows tool under Wine against the Linux tool, for the same inputs: what `wire`,
-`show --json` and `diff` print (and their exit status), and the SVG `render --out` writes, must
-be the same bytes. The inputs are the factory maps of every mode, saved maps (one edited, one
+`show --json` and `diff` print (and their exit status), the SVG `render --out` writes, and the
+simulated surface's log of a `send` (but for its times) must be the same bytes. The inputs are the factory maps of every mode, saved maps (one edited, one
 under a name that is not ASCII, one that is not a map), and both models. Prints how many
 comparisons were made."""
 
@@ -24,11 +24,11 @@ def main():
         linux_env = dict(env)
         windows_env = w.windows_env(env, ["TESK_SETTINGS_DIR"])
 
-        def linux(*arguments):
-            return w.run([args.tesk_linux] + list(arguments), linux_env, root)
+        def linux(*arguments, extra={}):
+            return w.run([args.tesk_linux] + list(arguments), dict(linux_env, **extra), root)
 
-        def windows(*arguments):
-            return w.run([args.wine, args.tesk_windows] + list(arguments), windows_env, root)
+        def windows(*arguments, extra={}):
+            return w.run([args.wine, args.tesk_windows] + list(arguments), dict(windows_env, **extra), root)
 
         # Inputs, made by the Linux tool and by hand.
         modes = ["mackie", "logic", "pro-tools", "user-defined"]
@@ -83,6 +83,17 @@ def main():
             compared += 1
             if outputs[0] != outputs[1]:
                 failures.append("render %s: the SVGs differ (%d and %d bytes)" % (" ".join(source), len(outputs[0]), len(outputs[1])))
+
+        # A map sent to the simulated surface: its log is the same but for the times.
+        logs = []
+        for tool, name in ((linux, "linux.log"), (windows, "windows.log")):
+            result = tool("send", "edited.tesk", "--port", "Kelvo Pro X", extra={"TESK_MIDI": "simulated", "TESK_SIM_LOG": name})
+            e.check(result.returncode == 0, "send failed: %s" % result.stderr.decode(errors="replace"))
+            with open(os.path.join(root, name), "rb") as f:
+                logs.append([line.split(b"\t", 1)[1] for line in f.read().split(b"\n") if line])
+        compared += 1
+        if logs[0] != logs[1] or len(logs[0]) != 262:
+            failures.append("send: the simulated surface's logs differ (%d and %d lines)" % (len(logs[0]), len(logs[1])))
 
         e.check(not failures, "the Windows tool differs from the Linux one:\n  " + "\n  ".join(failures))
         print("%d comparisons, all the same bytes" % compared)
