@@ -123,7 +123,13 @@ JUCE_CREATE_APPLICATION_DEFINE (KelvoProXApplication)
 // saying what is missing.
 extern "C" int main (int argc, char* argv[])
 {
-    for (const auto& check : { tesk::OutsideText::checkProcessInput (argc, argv), checkGraphicalDisplay() })
+    const auto arguments = tesk::OutsideText::processArguments (argc, argv);
+    std::vector<const char*> utf8Arguments;
+    for (const auto& argument : arguments)
+        utf8Arguments.push_back (argument.c_str());
+
+    for (const auto& check : { tesk::OutsideText::checkProcessInput ((int) utf8Arguments.size(), utf8Arguments.data()),
+                               checkGraphicalDisplay() })
     {
         if (check.failed())
         {
@@ -135,5 +141,11 @@ extern "C" int main (int argc, char* argv[])
     tesk::useUtf8ForCharacters();
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+
+   #if JUCE_WINDOWS
+    // The framework reads the wide command line itself on Windows.
+    return juce::JUCEApplicationBase::main();
+   #else
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+   #endif
 }

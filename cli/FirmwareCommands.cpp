@@ -10,24 +10,19 @@
 #include "norvik_firmware/FirmwareImage.h"
 #include "norvik_firmware/FirmwareNames.h"
 #include "norvik_firmware/UpgradeSession.h"
+#include "platform/Console.h"
 #include "platform/MidiPorts.h"
 
 #include <atomic>
-#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <iostream>
-#include <unistd.h>
 
 namespace tesk::cli
 {
 namespace
 {
     std::atomic<bool> interruptRequested { false };
-
-    void onInterrupt (int)
-    {
-        interruptRequested = true;
-    }
 
     //==============================================================================
     int runIdentify (const juce::StringArray& args, Tool& tool)
@@ -181,9 +176,11 @@ namespace
     int runInterruptible (const std::function<int()>& upgrade)
     {
         interruptRequested = false;
-        const auto previousHandler = std::signal (SIGINT, onInterrupt);
-        const int status = upgrade();
-        std::signal (SIGINT, previousHandler);
+        const int status = [&]
+        {
+            const ScopedInterruptHandler interruptions (interruptRequested);
+            return upgrade();
+        }();
 
         if (interruptRequested)
         {
@@ -204,7 +201,7 @@ namespace
 
         TerminalUpgrade (tesk::MidiPortSystem& p, juce::String port, FirmwareSource firmware)
             : ports (p), portName (std::move (port)), source (std::move (firmware)),
-              progress (::isatty (STDERR_FILENO) == 1, [] (const juce::String& text) { std::cerr << text << std::flush; })
+              progress (isTerminal (stderr), [] (const juce::String& text) { std::cerr << text << std::flush; })
         {
         }
 

@@ -1,12 +1,12 @@
 // tesk monitor: what a surface sends, one decoded line per message.
 #include <atomic>
-#include <csignal>
 #include <iostream>
 
 #include "cli/Commands.h"
 #include "core/KelvoProX.h"
 #include "core/SurfaceMessages.h"
 #include "core/SurfaceTraffic.h"
+#include "platform/Console.h"
 #include "platform/MidiPorts.h"
 
 namespace tesk::cli
@@ -14,8 +14,6 @@ namespace tesk::cli
 namespace
 {
     std::atomic<bool> interrupted { false };
-
-    extern "C" void onInterrupt (int) { interrupted = true; }
 
     /** Hands what the port's thread receives to the printing thread. */
     struct Receiver final : juce::MidiInputCallback
@@ -64,7 +62,7 @@ namespace
             return failure (port + ": no such MIDI input (see tesk ports)");
 
         interrupted = false;
-        const auto previous = std::signal (SIGINT, onInterrupt);
+        auto interruptions = std::make_unique<ScopedInterruptHandler> (interrupted);
         const double start = juce::Time::getMillisecondCounterHiRes();
         input->start();
 
@@ -92,7 +90,7 @@ namespace
         input->stop();
         input.reset();
         printWaiting();
-        std::signal (SIGINT, previous);
+        interruptions.reset();
 
         if (const auto lost = receiver.queue.getLost(); lost > 0)
             std::cerr << "tesk: " << lost << " messages came faster than they could be printed and were left out" << std::endl;

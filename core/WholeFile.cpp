@@ -1,5 +1,7 @@
 #include "core/WholeFile.h"
 
+#include "platform/ReplaceFile.h"
+
 namespace WholeFile
 {
 juce::Result replace (const juce::File& file, const void* data, size_t size)
@@ -17,9 +19,6 @@ juce::Result replace (const juce::File& file, const void* data, size_t size)
             return out.getStatus();
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("the file could not be replaced");
-
-    return juce::Result::ok();
+    return tesk::replaceFile (temporary.getFile(), file);
 }
 }

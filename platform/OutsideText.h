@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tesk
 {
@@ -41,6 +43,11 @@ namespace OutsideText
 
     /** Longest argument or environment value accepted (the system allows 128 kB per string). */
     inline constexpr size_t longestProcessString = 128 * 1024;
+
+    /** The program's arguments as the system holds them, in UTF-8 and not yet checked: `argv`
+        itself where arguments are bytes; on Windows the wide command line, since `argv` there
+        is in the ANSI code page, which cannot hold every file name. */
+    std::vector<std::string> processArguments (int argc, const char* const* argv);
 
     /** Checks the command line and the environment variables that this program and its
         framework read as text. The failure names the argument or variable and says what to do. */

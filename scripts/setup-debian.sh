@@ -21,6 +21,8 @@ packages=(
   desktop-file-utils appstream libxml2-utils shared-mime-info
   man-db groff-base bash-completion file gzip
   dpkg-dev lintian binutils
+  # the Windows programs, cross-built (scripts/build-windows.sh), tested under Wine and packaged
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis
 )
 
 missing=()

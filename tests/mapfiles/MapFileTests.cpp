@@ -2,8 +2,10 @@
 // files that are not maps (which must never crash or reach outside the surface's controls).
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 #include "model/Arrays.h"
 #include "model/ControlRecord.h"
@@ -185,6 +187,12 @@ TEST_F (MapFiles, SaveFailuresLeaveEverythingAsItWas)
     EXPECT_EQ (core().saveCurrentMapping (folder.getChildFile ("missing/sub/x.tesk")).getErrorMessage(),
                "Failed to write mapping file");
 
+   #if JUCE_WINDOWS
+    // A file marked read-only may not be replaced: it stays whole.
+    ASSERT_TRUE (existing.setReadOnly (true));
+    EXPECT_EQ (core().saveCurrentMapping (existing).getErrorMessage(), "Failed to write mapping file");
+    ASSERT_TRUE (existing.setReadOnly (false));
+   #else
     // A folder the user may not write to: the existing file stays whole. Root may write
     // anywhere, so the save runs as an ordinary user in a child process.
     ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
@@ -197,6 +205,7 @@ TEST_F (MapFiles, SaveFailuresLeaveEverythingAsItWas)
         },
         ::testing::ExitedWithCode (0), "");
     ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+   #endif
     EXPECT_EQ (existing.loadFileAsString(), "precious");
 
     // With no current map there is nothing to save.

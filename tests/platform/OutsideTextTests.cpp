@@ -6,6 +6,11 @@
 #include "tests/support/TestFolders.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+#endif
 
 namespace
 {
@@ -94,6 +99,28 @@ TEST (OutsideText, FilesAreReadWithABound)
 }
 
 /** Sets an environment variable for the length of a scope. */
+#if JUCE_WINDOWS
+// Windows holds the environment as UTF-16: text that is not UTF-8 here becomes what Windows can
+// hold that is not text either, an unpaired surrogate.
+struct ScopedVariable
+{
+    ScopedVariable (const char* n, const char* value) : name (juce::String (n).toWideCharPointer())
+    {
+        std::wstring old (32768, L'\0');
+        if (const auto length = GetEnvironmentVariableW (name.c_str(), old.data(), (DWORD) old.size()); length > 0)
+            previous = old.substr (0, length);
+
+        const auto text = tesk::OutsideText::fromCString (value, std::strlen (value) + 1);
+        const std::wstring wide = text.has_value() ? std::wstring (text->toWideCharPointer()) : std::wstring (L"x\xD800y");
+        SetEnvironmentVariableW (name.c_str(), wide.c_str());
+    }
+
+    ~ScopedVariable() { SetEnvironmentVariableW (name.c_str(), previous.has_value() ? previous->c_str() : nullptr); }
+
+    std::wstring name;
+    std::optional<std::wstring> previous;
+};
+#else
 struct ScopedVariable
 {
     ScopedVariable (const char* n, const char* value) : name (n)
@@ -114,6 +141,7 @@ struct ScopedVariable
     const char* name;
     std::optional<std::string> previous;
 };
+#endif
 
 TEST (OutsideText, ArgumentsAndEnvironmentAreCheckedAtStart)
 {

@@ -11,4 +11,6 @@ tesk_add_gtest(platform_tests
         ${CMAKE_CURRENT_LIST_DIR}/OutsideTextTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SafeXmlTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SimulatedProductTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ReplaceFileTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ConsoleTests.cpp
     LIBS tesk::platform tesk::simulator)
