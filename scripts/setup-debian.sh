@@ -14,6 +14,8 @@ packages=(
   libgtest-dev googletest
   xvfb xdotool x11-utils imagemagick
   openssl ca-certificates python3 procps
+  # the tests run as an ordinary user, in a copy of the tree (scripts/as-test-user.sh)
+  rsync util-linux passwd
   fonts-dejavu-core
   # scripts/make-icons.sh
   librsvg2-bin
