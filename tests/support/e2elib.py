@@ -14,6 +14,56 @@ class E2EFailure(AssertionError):
     pass
 
 
+# What a failing test leaves behind: the programs it started (their output goes to files in the
+# artefacts folder) and the virtual displays it runs on, each shot when the failure unwinds it.
+_programs = []
+
+
+class Program:
+    """A program a test started, its output (stdout and stderr together) kept in a file."""
+
+    def __init__(self, command, env, name, cwd=None):
+        self.name = name
+        self.log_path = os.path.join(artefact_folder("programs"), "%s-%d.log" % (name, len(_programs) + 1))
+        self.log = open(self.log_path, "wb")
+        self.process = subprocess.Popen(command, env=env, cwd=cwd, stdout=self.log, stderr=subprocess.STDOUT,
+                                        stdin=subprocess.DEVNULL)
+        _programs.append(self)
+
+    def poll(self):
+        return self.process.poll()
+
+    def wait(self, timeout):
+        return self.process.wait(timeout=timeout)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
+
+    def output(self):
+        self.log.flush()
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+
+def start(command, env, name, cwd=None):
+    """Starts a program whose output is kept for the failure report (see run_test)."""
+    return Program(command, env, name, cwd)
+
+
+def _report_programs():
+    """Ends every program still running and prints the end of each one's output."""
+    import sys
+    for program in _programs:
+        running = program.poll() is None
+        program.kill()
+        print("---- %s (%s), output kept in %s:" % (program.name, "still running: ended" if running
+                                                     else "exited %d" % program.poll(), program.log_path),
+              file=sys.stderr)
+        print(program.output()[-4000:], file=sys.stderr)
+
+
 def check(condition, message):
     if not condition:
         raise E2EFailure(message)
@@ -50,7 +100,18 @@ def virtual_display(width=1280, height=1024):
                 break
             number += chunk
         check(number.strip().isdigit(), "Xvfb did not report its display")
-        yield ":" + number.decode().strip()
+        display = ":" + number.decode().strip()
+        try:
+            yield display
+        except BaseException:
+            # The display goes with this block: shoot it first, whatever the programs on it did.
+            try:
+                path = os.path.join(artefact_folder("failures"), "display%s-%d.png" % (display[1:], int(time.time())))
+                screenshot(display, path)
+                print("---- the display at the failure: %s" % path)
+            except Exception as problem:
+                print("---- no screenshot of the failure: %s" % problem)
+            raise
     finally:
         os.close(read_fd)
         proc.terminate()
@@ -255,12 +316,18 @@ def parse_sim_log(path):
 
 
 def run_test(main):
-    """Runs a test's main(); prints the failure and exits non-zero on any error."""
+    """Runs a test's main(); on any error prints it with the output of every program the test
+    started (their screens were shot as their displays closed) and exits non-zero. Programs
+    still running at the end are ended either way."""
     import sys
     import traceback
     try:
         main()
-    except Exception:
+    except BaseException:
         traceback.print_exc()
+        _report_programs()
         sys.exit(1)
+    finally:
+        for program in _programs:
+            program.kill()
     print("PASS")
