@@ -150,8 +150,13 @@ ContentComponent::ContentComponent()
     core().setPID (norvik::Product::KelvoProX);
     updatePedalButtons();
 
-    if (const auto problem = core().takeSettingsProblem(); problem.isNotEmpty())
-        document.tell (problem);
+    document.onNoticeChange = [this] { showState(); };
+    noticeClick.onClick = [this]
+    {
+        document.dismissNotice();
+        showState();
+    };
+    statusLabel.addMouseListener (&noticeClick, false);
 
     modes.addListener (this);
 
@@ -167,6 +172,8 @@ ContentComponent::ContentComponent()
 
 ContentComponent::~ContentComponent()
 {
+    document.onNoticeChange = nullptr;
+    statusLabel.removeMouseListener (&noticeClick);
     monitorWindow.reset();
     surface.removeListener (this);
     modes.removeListener (this);
@@ -183,11 +190,13 @@ void ContentComponent::handleAsyncUpdate()
 
 void ContentComponent::showState()
 {
-    // The first line of what happened fits; the whole of it is the line's tooltip.
-    const auto& status = document.getStatus();
+    // The first line of what happened fits; the whole of it is the line's tooltip. A notice
+    // stands in front of it until it no longer holds or is clicked away.
+    const auto notice = document.getNotice();
+    const auto& status = notice.isNotEmpty() ? notice : document.getStatus();
     statusLabel.setText (status.upToFirstOccurrenceOf ("\n", false, false) + "\n" + document.getOutputText(),
                          juce::dontSendNotification);
-    statusLabel.setTooltip (status + "\n" + document.getOutputText());
+    statusLabel.setTooltip (status + "\n" + document.getOutputText() + (notice.isNotEmpty() ? "\n(Click to dismiss.)" : ""));
 
     const bool due = document.isSendDue();
 
@@ -619,6 +628,12 @@ void ContentComponent::openMapFile (const juce::File& file)
     if (result.failed())
         showAlert ("Load Mapping", result.getErrorMessage());
 
+    handleAsyncUpdate();
+}
+
+void ContentComponent::openHandedOverFile (const juce::File& file)
+{
+    document.loadHandedOver (file);
     handleAsyncUpdate();
 }
 

@@ -198,16 +198,19 @@ TEST (SettingsTest, StorageOptionsAndTheFolderRedirect)
     EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
     EXPECT_EQ (options.processLock, nullptr);
 
-    // Tests run with the folder redirected; without a usable redirect the usual folder applies.
+    // Tests run with the folder redirected; without a usable redirect the folder desktop
+    // programs keep their settings in applies, per user.
     const auto redirect = juce::SystemStats::getEnvironmentVariable ("TESK_SETTINGS_DIR", {});
     ASSERT_TRUE (juce::File::isAbsolutePath (redirect));
     EXPECT_EQ (options.getDefaultFile(), juce::File (redirect).getChildFile ("KelvoProX.conf"));
 
+    const ScopedEnvironmentVariable configHome ("XDG_CONFIG_HOME", "/home/someone/.my-config");
+
     // clang-format off
     const std::pair<const char*, const char*> cases[] {
-        { nullptr,        "NorvikSound/KelvoProX" },
-        { "relative/dir", "NorvikSound/KelvoProX" },
-        { "  ",           "NorvikSound/KelvoProX" },
+        { nullptr,        "/home/someone/.my-config/NorvikSound" },
+        { "relative/dir", "/home/someone/.my-config/NorvikSound" },
+        { "  ",           "/home/someone/.my-config/NorvikSound" },
         { "/tmp/elsewhere", "/tmp/elsewhere" },
     };
     // clang-format on
@@ -234,7 +237,7 @@ juce::MemoryBlock propertyFile (const char* magic, int count, std::initializer_l
 
 juce::MemoryBlock text (const char* s) { return { s, std::strlen (s) }; }
 
-TEST (SettingsTest, FilesTheFrameworkCannotReadSafelyAreSetAside)
+TEST (SettingsTest, FilesThatCannotBeReadSafelyAreRefusedAndKeptAside)
 {
     const auto file = Settings::storageOptions().getDefaultFile();
     const auto bad = file.getSiblingFile ("KelvoProX.conf.bad");
@@ -254,12 +257,14 @@ TEST (SettingsTest, FilesTheFrameworkCannotReadSafelyAreSetAside)
     {
         const char* what;
         juce::MemoryBlock contents;
-        bool setAside;
+        bool refused;
+        juce::StringArray keys = {};
     };
 
     const Case cases[] {
-        { "as the program writes it", written, false },
-        { "uncompressed", propertyFile ("PROP", 1, { text ("modes"), text ("<modes/>") }), false },
+        { "as the framework writes it", written, false, { "modes" } },
+        { "as the program writes it", Settings::encode ([] { juce::StringPairArray v; v.set ("modes", "<modes current=\"mackie\"/>"); return v; }()), false, { "modes" } },
+        { "uncompressed", propertyFile ("PROP", 1, { text ("modes"), text ("<modes/>") }), false, { "modes" } },
         { "no values", propertyFile ("PROP", 0, {}), false },
         { "truncated", truncated, true },
         { "the framework's XML form", text ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"modes\" val=\"x\"/></PROPERTIES>"), true },
@@ -277,16 +282,29 @@ TEST (SettingsTest, FilesTheFrameworkCannotReadSafelyAreSetAside)
         ASSERT_TRUE (file.replaceWithData (c.contents.getData(), c.contents.getSize()));
 
         const Settings settings;
+        const auto contents = settings.read();
 
-        EXPECT_EQ (settings.getFilesSetAside().size(), c.setAside ? 1 : 0);
-        EXPECT_EQ (file.existsAsFile(), ! c.setAside);
-        EXPECT_EQ (bad.existsAsFile(), c.setAside);
+        EXPECT_EQ (contents.readFrom, file);
+        EXPECT_EQ (contents.problem.isNotEmpty(), c.refused) << contents.problem;
 
-        if (c.setAside)
+        if (c.refused)
         {
-            juce::MemoryBlock kept;
+            EXPECT_EQ (contents.values.size(), 0);
+
+            // Copied, not moved: until the copy is whole, the original is all there is.
+            juce::File copy;
+            ASSERT_TRUE (settings.keepCopy (contents, copy).wasOk());
+            EXPECT_EQ (copy, bad);
+
+            juce::MemoryBlock kept, original;
             bad.loadFileAsData (kept);
+            file.loadFileAsData (original);
             EXPECT_EQ (kept, c.contents);
+            EXPECT_EQ (original, c.contents);
+        }
+        else
+        {
+            EXPECT_EQ (contents.values.getAllKeys(), c.keys);
         }
     }
 

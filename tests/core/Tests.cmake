@@ -4,6 +4,7 @@ tesk_add_gtest(core_registry_tests
         ${CMAKE_CURRENT_LIST_DIR}/CoreRegistryTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/EditHistoryTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SavedMapsTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/SettingsTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SurfaceTrafficTests.cpp
     LIBS tesk::core tesk_test_process_state)
 
