@@ -10,5 +10,7 @@ tesk_add_gtest(platform_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/OutsideTextTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SafeXmlTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/SingleInstanceTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WholeFileTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SimulatedProductTests.cpp
     LIBS tesk::platform)
