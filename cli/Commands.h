@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 
 class KelvoProX;
 
@@ -58,6 +59,16 @@ namespace tesk::cli
     };
 
     void printLine (const juce::String& text);
+
+    /** Text from outside (maps, catalogues, port names, arguments) as it may reach a terminal:
+        control characters (tab, line feed, carriage return, escape and the rest, C1 included)
+        and the characters that reorder text (bidirectional embeddings, overrides, isolates and
+        marks) are written as \xNN or \uNNNN escapes, so that no text can make a fake row,
+        move the cursor or turn a line around. */
+    juce::String terminalText (const juce::String& text);
+
+    /** A numeric option's value: a whole number within low to high, or nothing. */
+    std::optional<int> wholeNumber (const juce::String& text, int low, int high);
 
     /** The core for one command; it leaves the editor's settings file alone, and is gone when
         the command returns, whichever way it does. */

@@ -4,7 +4,9 @@
 
 #include "cli/Commands.h"
 #include "core/ProjectInfo.h"
+#include "platform/MidiPorts.h"
 #include "platform/OutsideText.h"
+#include "platform/simulated/SimulatedProduct.h"
 
 namespace
 {
@@ -80,6 +82,17 @@ int main (int argc, char** argv)
     {
         printCommandHelp (*chosen);
         return tesk::cli::exitOk;
+    }
+
+    // A simulated device told to misbehave in a way it cannot is a mistake in the command, not
+    // a setting to pass over.
+    if (tesk::MidiPortSystem::simulatedRequested())
+    {
+        juce::StringArray problems;
+        tesk::SimulatedProduct::Config::fromEnvironment (&problems);
+
+        if (! problems.isEmpty())
+            return tesk::cli::usageError ("the simulated device cannot use " + problems.joinIntoString ("; "));
     }
 
     // The framework's message loop serves the waits of the MIDI and network code.

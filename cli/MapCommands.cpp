@@ -14,6 +14,7 @@
 #include "norvik_core/Product.h"
 #include "picture/MapPicture.h"
 #include "picture/PictureFile.h"
+#include "platform/WholeFile.h"
 
 namespace tesk::cli
 {
@@ -24,7 +25,7 @@ namespace
     juce::String loadMapFile (KelvoProX& core, const juce::String& fileArgument)
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (fileArgument);
-        if (! file.existsAsFile())
+        if (tesk::WholeFile::kindOf (file) == tesk::WholeFile::Kind::missing)
             return "no such file: " + file.getFullPathName();
 
         if (const auto result = core.openFile (file); result.failed())
@@ -104,10 +105,10 @@ namespace
         auto& ports = MidiPortSystem::get();
         printLine ("Inputs:");
         for (const auto& name : ports.getInputNames())
-            printLine ("  " + name);
+            printLine ("  " + terminalText (name));
         printLine ("Outputs:");
         for (const auto& name : ports.getOutputNames())
-            printLine ("  " + name);
+            printLine ("  " + terminalText (name));
         return exitOk;
     }
 
@@ -126,10 +127,12 @@ namespace
                 && value == other.value;
         }
 
+        /** The row for a terminal: whatever a field holds, it stays in its row. */
         juce::String text() const
         {
-            return juce::String (id).paddedRight (' ', 5) + kind.paddedRight (' ', 14) + type.paddedRight (' ', 7)
-                 + channel.paddedRight (' ', 6) + juce::String (value).paddedRight (' ', 7) + name;
+            return juce::String (id).paddedRight (' ', 5) + terminalText (kind).paddedRight (' ', 14)
+                 + terminalText (type).paddedRight (' ', 7) + terminalText (channel).paddedRight (' ', 6)
+                 + juce::String (value).paddedRight (' ', 7) + terminalText (name);
         }
 
         static juce::String header()
@@ -140,13 +143,13 @@ namespace
         }
     };
 
-    /** A map copied out of the core, so that the core may load another one. */
+    /** A map copied out of the core, so that the core may load another one. The loader took
+        only a whole map: the four offered modes, each control once, in-range channels. */
     struct MapRows
     {
         int mode = 0;
-        juce::String slug;
+        juce::String slug;                  // the mode's own, whatever blanks the file put around it
         std::vector<ControlRow> controls;   // in the map's order
-        juce::StringArray repeatedIds;
 
         juce::String modeText() const { return slug + " (" + CtMode::nameForType (mode) + ")"; }
 
@@ -157,36 +160,18 @@ namespace
                 sorted.emplace (row.id, row);
             return sorted;
         }
-
-        void warnAboutRepeats() const
-        {
-            if (! repeatedIds.isEmpty())
-                std::cerr << "tesk: the file repeats control ids " << repeatedIds.joinIntoString (", ")
-                          << "; only the first control with each id is used" << std::endl;
-        }
     };
 
     MapRows readMap (const CtMap& map)
     {
         MapRows rows;
         rows.mode = map.getCtMode();
-        rows.slug = map.getState().getProperty (Tags::mode).toString();
-
-        // A repeated id counts once, as its first occurrence: that is the one the editor, the
-        // working table and the transfer use.
-        std::set<int> seen;
+        rows.slug = CtMode::slugForType (rows.mode);
 
         for (const auto& control : map.getState().getChildWithName (Tags::controls))
         {
             ControlRow row;
             row.id = Defa::getCid (control);
-
-            if (! seen.insert (row.id).second)
-            {
-                rows.repeatedIds.addIfNotAlreadyThere (juce::String (row.id));
-                continue;
-            }
-
             row.kind = control.getProperty (Tags::kind).toString();
             row.type = control.getProperty (Tags::type).toString();
             row.channel = control.getProperty (Tags::chan).toString();
@@ -249,13 +234,12 @@ namespace
         }
         else
         {
-            printLine ("mode: " + rows.modeText());
+            printLine ("mode: " + terminalText (rows.modeText()));
             printLine (ControlRow::header());
             for (const auto& row : rows.controls)
                 printLine (row.text());
         }
 
-        rows.warnAboutRepeats();
         return exitOk;
     }
 
@@ -336,13 +320,11 @@ namespace
                 std::cerr << "tesk: " << problem << std::endl;
                 return exitUsage;
             }
-
-            sides[i].warnAboutRepeats();
         }
 
-        const bool modesDiffer = sides[0].slug != sides[1].slug;
+        const bool modesDiffer = sides[0].mode != sides[1].mode;
         if (modesDiffer)
-            printLine ("modes differ: " + sides[0].modeText() + " and " + sides[1].modeText());
+            printLine ("modes differ: " + terminalText (sides[0].modeText()) + " and " + terminalText (sides[1].modeText()));
 
         const auto a = sides[0].byId(), b = sides[1].byId();
         std::set<int> ids;
@@ -407,7 +389,7 @@ namespace
         if (result.failed())
             return failure (file.getFullPathName() + ": " + result.getErrorMessage());
 
-        printLine ("Wrote " + file.getFullPathName());
+        printLine ("Wrote " + terminalText (file.getFullPathName()));
         return exitOk;
     }
 
@@ -442,12 +424,7 @@ namespace
         if (! arguments.has ("--scale"))
             return Picture::defaultScale;
 
-        const auto text = arguments.get ("--scale");
-        if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 2)
-            return 0;
-
-        const int scale = text.getIntValue();
-        return inRange (scale, 1, Picture::maxScale) ? scale : 0;
+        return wholeNumber (arguments.get ("--scale"), 1, Picture::maxScale).value_or (0);
     }
 
     int runRender (const juce::StringArray& args)
@@ -487,7 +464,7 @@ namespace
         if (const auto result = Picture::writeFile (picture, out, scale); result.failed())
             return failure (result.getErrorMessage());
 
-        printLine ("Wrote " + out.getFullPathName());
+        printLine ("Wrote " + terminalText (out.getFullPathName()));
         return exitOk;
     }
 
@@ -500,16 +477,17 @@ namespace
     const CommandRegistration showCommand ({
         "show", "tesk show FILE [--json]", "Show the map in a .tesk file as a table.",
         "Columns: control id, kind, message type, MIDI channel, value, and the name of the value in the map's mode.\n"
-        "A control id the file repeats shows once, as its first occurrence.\n\n"
+        "Only a whole map is shown: one of the four modes, with each control 1 to 114 once.\n\n"
         "--json prints the map as one JSON object instead:\n"
         "  format     1; it changes only when the fields below change meaning\n"
         "  mode       {\"slug\": the mode's SLUG, \"name\": its name}\n"
-        "  controls   an array in ascending id, each id once, of objects with\n"
+        "  controls   an array of the 114 controls in ascending id, of objects with\n"
         "    id         the control id, 1 to 114\n"
         "    kind       as the table prints it: button, knob, jog-wheel, fader, master-fader\n"
-        "    type       the message type as the file stores it: note, cc (control change), pitch (pitch bend)\n"
+        "    type       the message type as the file stores it: note, cc (control change), pitch (pitch bend),\n"
+        "               or \"\" (program change)\n"
         "    channel    the MIDI channel, 1 to 16\n"
-        "    value      the value as the file stores it (the table's value column)\n"
+        "    value      the value as the file stores it (the table's value column), 0 to 255\n"
         "    name       the name of the value in the map's mode, as the table prints it",
         runShow });
 
