@@ -35,31 +35,6 @@ int failure (const juce::String& message)
 
 void printLine (const juce::String& text) { std::cout << text << std::endl; }
 
-juce::String terminalText (const juce::String& text)
-{
-    const auto reorders = [] (juce::juce_wchar c)
-    {
-        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-    };
-
-    juce::String escaped;
-    escaped.preallocateBytes (text.getNumBytesAsUTF8());
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
-            escaped << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
-        else if (reorders (c))
-            escaped << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
-        else
-            escaped << juce::String::charToString (c);
-    }
-
-    return escaped;
-}
-
 std::optional<int> wholeNumber (const juce::String& text, int low, int high)
 {
     return OutsideText::wholeNumber (text, low, high);

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "cli/TerminalText.h"
+
 #include <functional>
 #include <optional>
 
@@ -59,13 +61,6 @@ namespace tesk::cli
     };
 
     void printLine (const juce::String& text);
-
-    /** Text from outside (maps, catalogues, port names, arguments) as it may reach a terminal:
-        control characters (tab, line feed, carriage return, escape and the rest, C1 included)
-        and the characters that reorder text (bidirectional embeddings, overrides, isolates and
-        marks) are written as \xNN or \uNNNN escapes, so that no text can make a fake row,
-        move the cursor or turn a line around. */
-    juce::String terminalText (const juce::String& text);
 
     /** A numeric option's value: a whole number within low to high, or nothing. */
     std::optional<int> wholeNumber (const juce::String& text, int low, int high);

@@ -1,8 +1,6 @@
 // Map commands of the tesk tool: list ports, show a map file or compare two maps, print or send
 // the wire sequence, and write a factory map as a file. They work through the same core as the editor.
 #include <iostream>
-#include <map>
-#include <set>
 
 #include "model/Arrays.h"
 #include "cli/Commands.h"
@@ -10,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/SurfaceMessages.h"
 #include "platform/MidiPorts.h"
+#include "cli/MapReport.h"
 #include "model/Names.h"
 #include "norvik_core/Product.h"
 #include "picture/MapPicture.h"
@@ -112,108 +111,6 @@ namespace
         return exitOk;
     }
 
-    /** One control of a map as show prints it. */
-    struct ControlRow
-    {
-        int id = 0;
-        juce::String kind, type, channel;
-        int value = 0;
-        juce::String name;
-
-        /** What the surface is sent for the control; the name follows from it and the mode. */
-        bool sameSettingAs (const ControlRow& other) const
-        {
-            return kind == other.kind && type == other.type && channel.getIntValue() == other.channel.getIntValue()
-                && value == other.value;
-        }
-
-        /** The row for a terminal: whatever a field holds, it stays in its row. */
-        juce::String text() const
-        {
-            return juce::String (id).paddedRight (' ', 5) + terminalText (kind).paddedRight (' ', 14)
-                 + terminalText (type).paddedRight (' ', 7) + terminalText (channel).paddedRight (' ', 6)
-                 + juce::String (value).paddedRight (' ', 7) + terminalText (name);
-        }
-
-        static juce::String header()
-        {
-            return juce::String ("id").paddedRight (' ', 5) + juce::String ("kind").paddedRight (' ', 14)
-                 + juce::String ("type").paddedRight (' ', 7) + juce::String ("chan").paddedRight (' ', 6)
-                 + juce::String ("value").paddedRight (' ', 7) + "name";
-        }
-    };
-
-    /** A map copied out of the core, so that the core may load another one. The loader took
-        only a whole map: the four offered modes, each control once, in-range channels. */
-    struct MapRows
-    {
-        int mode = 0;
-        juce::String slug;                  // the mode's own, whatever blanks the file put around it
-        std::vector<ControlRow> controls;   // in the map's order
-
-        juce::String modeText() const { return slug + " (" + CtMode::nameForType (mode) + ")"; }
-
-        std::map<int, ControlRow> byId() const
-        {
-            std::map<int, ControlRow> sorted;
-            for (const auto& row : controls)
-                sorted.emplace (row.id, row);
-            return sorted;
-        }
-    };
-
-    MapRows readMap (const CtMap& map)
-    {
-        MapRows rows;
-        rows.mode = map.getCtMode();
-        rows.slug = CtMode::slugForType (rows.mode);
-
-        for (const auto& control : map.getState().getChildWithName (Tags::controls))
-        {
-            ControlRow row;
-            row.id = Defa::getCid (control);
-            row.kind = control.getProperty (Tags::kind).toString();
-            row.type = control.getProperty (Tags::type).toString();
-            row.channel = control.getProperty (Tags::chan).toString();
-            row.value = control.getProperty (Tags::value, 0);
-
-            const int kind = CtKind (row.kind);
-            const int code = Defa::getMstyForSel (CtType (row.type).getType());
-            const int item = Defa::selForval2 (rows.mode, kind, row.value);
-            row.name = item >= 0 ? Defa::getName3 (rows.mode, kind, item, code).trim() : juce::String();
-
-            rows.controls.push_back (row);
-        }
-
-        return rows;
-    }
-
-    juce::String mapAsJson (const MapRows& rows)
-    {
-        auto* mode = new juce::DynamicObject();
-        mode->setProperty ("slug", rows.slug);
-        mode->setProperty ("name", CtMode::nameForType (rows.mode));
-
-        juce::Array<juce::var> controls;
-        for (const auto& [id, row] : rows.byId())
-        {
-            auto* control = new juce::DynamicObject();
-            control->setProperty ("id", id);
-            control->setProperty ("kind", row.kind);
-            control->setProperty ("type", row.type);
-            control->setProperty ("channel", row.channel.getIntValue());
-            control->setProperty ("value", row.value);
-            control->setProperty ("name", row.name);
-            controls.add (juce::var (control));
-        }
-
-        auto* root = new juce::DynamicObject();
-        root->setProperty ("format", 1);
-        root->setProperty ("mode", juce::var (mode));
-        root->setProperty ("controls", controls);
-        return juce::JSON::toString (juce::var (root));
-    }
-
     int runShow (const juce::StringArray& args)
     {
         const Arguments arguments (args, {}, { "--json" });
@@ -226,19 +123,13 @@ namespace
         if (const auto problem = chooseMap (*session.core, arguments); problem.isNotEmpty())
             return failure (problem);
 
-        const auto rows = readMap (session.core->getCurrentMap());
+        const auto rows = MapReport::read (session.core->getCurrentMap());
 
         if (arguments.has ("--json"))
-        {
-            printLine (mapAsJson (rows));
-        }
+            printLine (MapReport::json (rows));
         else
-        {
-            printLine ("mode: " + terminalText (rows.modeText()));
-            printLine (ControlRow::header());
-            for (const auto& row : rows.controls)
-                printLine (row.text());
-        }
+            for (const auto& line : MapReport::table (rows))
+                printLine (line);
 
         return exitOk;
     }
@@ -287,7 +178,7 @@ namespace
     }
 
     /** Makes a diff side current in the core and copies it out; an empty string or the problem. */
-    juce::String loadDiffSource (KelvoProX& core, const MapSource& source, MapRows& rows)
+    juce::String loadDiffSource (KelvoProX& core, const MapSource& source, MapReport::MapRows& rows)
     {
         const bool fromFile = source.file.isNotEmpty();
 
@@ -299,7 +190,7 @@ namespace
         if (! fromFile)
             core.resetCurrentMap();
 
-        rows = readMap (core.getCurrentMap());
+        rows = MapReport::read (core.getCurrentMap());
         return {};
     }
 
@@ -310,48 +201,23 @@ namespace
             return usageError (problem);
 
         CoreSession session;
-        MapRows sides[2];
+        MapReport::MapRows sides[2];
 
         for (int i = 0; i < 2; ++i)
         {
             if (const auto problem = loadDiffSource (*session.core, sources[(size_t) i], sides[i]); problem.isNotEmpty())
             {
                 // Not 1: that status says the maps differ.
-                std::cerr << "tesk: " << problem << std::endl;
+                std::cerr << "tesk: " << terminalText (problem) << std::endl;
                 return exitUsage;
             }
         }
 
-        const bool modesDiffer = sides[0].mode != sides[1].mode;
-        if (modesDiffer)
-            printLine ("modes differ: " + terminalText (sides[0].modeText()) + " and " + terminalText (sides[1].modeText()));
+        const auto lines = MapReport::diff (sides[0], sides[1]);
+        for (const auto& line : lines)
+            printLine (line);
 
-        const auto a = sides[0].byId(), b = sides[1].byId();
-        std::set<int> ids;
-        for (const auto* side : { &a, &b })
-            for (const auto& entry : *side)
-                ids.insert (entry.first);
-
-        bool controlsDiffer = false;
-
-        for (const auto id : ids)
-        {
-            const auto inA = a.find (id), inB = b.find (id);
-
-            if (inA != a.end() && inB != b.end() && inA->second.sameSettingAs (inB->second))
-                continue;
-
-            if (! controlsDiffer)
-                printLine ("  " + ControlRow::header());
-            controlsDiffer = true;
-
-            if (inA != a.end())
-                printLine ("- " + inA->second.text());
-            if (inB != b.end())
-                printLine ("+ " + inB->second.text());
-        }
-
-        return modesDiffer || controlsDiffer ? exitFailure : exitOk;
+        return lines.isEmpty() ? exitOk : exitFailure;
     }
 
     int runWire (const juce::StringArray& args)
