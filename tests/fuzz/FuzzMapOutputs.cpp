@@ -1,41 +1,28 @@
-// A map as the loader takes it, then what the tool prints of it and the picture of it: show's
-// JSON must parse and stay within the ranges its help states, show's table and diff's lines must
-// hold no character that drives a terminal, one row per control, and the SVG (and now and then
-// the PNG) must stay well-formed whatever the map's name holds.
+// A whole map as the loader takes it, then what the tool prints of it and the picture of it:
+// show's JSON must parse and stay within the ranges its help states, show's table and diff's
+// lines must hold no character that drives a terminal, one row per control, and the SVG (now
+// and then the PNG too) must stay well-formed whatever the map's name holds.
 //
-// The first byte says what the rest is: with its top bit set, a map file as it stands; otherwise
-// a map made from the bytes, so that most inputs are maps the loader takes: the low two bits pick
-// the mode, then come the name's length and characters, a byte per control (0 to 191: as the
-// factory made it; above: a new type, channel and value from the next bytes, now and then out of
-// range or not a number), the other side of the diff, and whether the picture is the XS's.
+// The first byte says what the rest is: with its top bit set, a map file as it stands, loaded as
+// the tool loads it; otherwise a map tree made from the bytes and checked as the loader checks a
+// file's tree, so that most inputs are maps the loader takes: the low two bits pick the mode,
+// then come the name's length and characters, a byte per control (0 to 191: as the factory made
+// it; above: a new type, channel and value from the next bytes, now and then out of range or not
+// a number), the other side of the diff, and whether the picture is the XS's.
 #include "tests/fuzz/FuzzCore.h"
-#include "tests/fuzz/FuzzInput.h"
+#include "tests/fuzz/FuzzMapChecks.h"
 
 #include "cli/MapReport.h"
-#include "cli/TerminalText.h"
+#include "core/SavedMaps.h"
 #include "picture/MapPicture.h"
 #include "picture/PictureFile.h"
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <cstdlib>
-
 namespace
 {
     using namespace tesk::cli;
-
-    void expect (bool condition)
-    {
-        if (! condition)
-            std::abort();
-    }
-
-    /** A character for a map's name: mostly plain, sometimes one that drives a terminal. */
-    juce::juce_wchar nameCharacter (uint8_t byte)
-    {
-        static const juce::juce_wchar special[] { '\t', '\n', '\r', 0x1B, 0x7F, 0x85, 0x9B, 0x202E, 0x2066, 0x200F, '<', '&', '"', 0xFFFD, 0x1F3B9 };
-        return byte >= 240 ? special[(byte - 240) % std::size (special)] : (juce::juce_wchar) (byte < 32 ? byte + 32 : byte);
-    }
+    using fuzz::expect;
 
     juce::String numberText (fuzz::Input& in, int low, int high)
     {
@@ -47,15 +34,21 @@ namespace
         return odd[choice % std::size (odd)];
     }
 
-    /** A map made from the input's decisions, as a map file's text. */
-    juce::String madeMap (fuzz::Input& in, int mode)
+    /** The factory maps, made once: building one re-seeds the working tables. */
+    const juce::ValueTree& factoryMap (int mode)
     {
-        auto map = CtMap (CtMode (mode)).getState();
+        static const std::array<juce::ValueTree, CtMode::numMappedModes> maps {
+            CtMap (CtMode (0)).getState(), CtMap (CtMode (1)).getState(), CtMap (CtMode (2)).getState(), CtMap (CtMode (3)).getState()
+        };
+        return maps[(size_t) mode];
+    }
 
-        juce::String name;
-        for (int length = in.byte() % 48; length > 0; --length)
-            name << juce::String::charToString (nameCharacter (in.byte()));
-        map.setProperty (Tags::name, name, nullptr);
+    /** A map made from the input's decisions. */
+    juce::ValueTree madeMap (fuzz::Input& in, int mode)
+    {
+        auto map = factoryMap (mode).createCopy();
+
+        map.setProperty (Tags::name, fuzz::textFrom (in, 47), nullptr);
 
         static const char* types[] { "note", "cc", "pitch", "", "sysex" };
         for (auto control : map.getChildWithName (Tags::controls))
@@ -68,26 +61,17 @@ namespace
             control.setProperty (Tags::value, numberText (in, 0, 255), nullptr);
         }
 
-        return map.createXml()->toString();
+        return map;
     }
 
-    bool keepsToItsRows (const juce::StringArray& lines)
-    {
-        for (const auto& line : lines)
-            if (drivesTheTerminal (line))
-                return false;
-        return true;
-    }
-
+    /** The whole of a loaded map's JSON, within the ranges the help states. */
     void checkJson (const juce::String& text)
     {
         static const juce::StringArray slugs { "mackie", "logic", "pro-tools", "user-defined" };
         static const juce::StringArray kinds { "button", "knob", "jog-wheel", "fader", "master-fader" };
         static const juce::StringArray types { "note", "cc", "pitch", "" };
 
-        juce::var parsed;
-        expect (juce::JSON::parse (text, parsed).wasOk());
-        expect ((int) parsed["format"] == 1);
+        const auto parsed = fuzz::parsedJson (text);
         expect (slugs.contains (parsed["mode"]["slug"].toString()));
 
         const auto* controls = parsed["controls"].getArray();
@@ -121,37 +105,47 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     fuzz::Input in (data, size);
     const auto first = in.byte();
-    const bool made = (first & 0x80) == 0;
 
-    juce::String text;
-    if (made)
-        text = madeMap (in, first & 3);
+    juce::ValueTree tree;
+    if ((first & 0x80) != 0)
+    {
+        const auto loaded = kelvo.openMapData (data + 1, size - 1);
+        kelvo.getUndoManager().clearUndoHistory();
+        if (loaded.failed())
+            return 0;
+        tree = kelvo.getCurrentMap().getState();
+    }
+    else
+    {
+        tree = madeMap (in, first & 3);
+        if (SavedMaps::checkMap (tree).failed())
+            return 0;
+    }
 
-    const auto loaded = made ? kelvo.openMapData (text.toRawUTF8(), text.getNumBytesAsUTF8())
-                             : kelvo.openMapData (data + 1, size - 1);
-    if (loaded.failed())
-        return 0;
-
-    const auto map = kelvo.getCurrentMap();
+    const CtMap map (tree);
     const auto rows = MapReport::read (map);
 
     checkJson (MapReport::json (rows));
 
     const auto table = MapReport::table (rows);
-    expect (table.size() == 2 + numControls && keepsToItsRows (table));
+    expect (table.size() == 2 + numControls && fuzz::keepsToItsRows (table));
 
     // The other side: the same map, or a mode's factory map.
     const auto otherMode = in.byte() % 5;
-    const auto other = otherMode == 4 ? rows : MapReport::read (CtMap (CtMode ((int) otherMode)));
+    static const std::array<MapReport::MapRows, CtMode::numMappedModes> factoryRows {
+        MapReport::read (CtMap (factoryMap (0))), MapReport::read (CtMap (factoryMap (1))),
+        MapReport::read (CtMap (factoryMap (2))), MapReport::read (CtMap (factoryMap (3)))
+    };
+    const auto& other = otherMode == 4 ? rows : factoryRows[otherMode];
     const auto lines = MapReport::diff (rows, other);
-    expect (keepsToItsRows (lines));
+    expect (fuzz::keepsToItsRows (lines));
     expect (otherMode != 4 || lines.isEmpty());
     expect (lines.size() <= 2 + 2 * numControls);
 
     // The picture's title holds the map's name as the file gave it.
     const bool xs = (in.byte() & 1) != 0;
     const auto scene = MapPicture::layOut (MapPicture::describe (map, xs, map.getState().getProperty (Tags::name).toString()));
-    expect (juce::XmlDocument::parse (Picture::toSvg (scene, 1)) != nullptr);
+    fuzz::checkSvg (scene);
 
     if (drawsPngNow (data, size))
     {

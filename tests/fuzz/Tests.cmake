@@ -28,6 +28,6 @@ tesk_add_fuzz_target(simulated_surface SOURCES ${fuzz_dir}/FuzzSimulatedSurface.
 tesk_add_fuzz_target(simulated_loader SOURCES ${fuzz_dir}/FuzzSimulatedLoader.cpp LIBS tesk::firmware)
 tesk_add_fuzz_target(surface_traffic SOURCES ${fuzz_dir}/FuzzSurfaceTraffic.cpp LIBS tesk::core)
 tesk_add_fuzz_target(settings_restore SOURCES ${fuzz_dir}/FuzzSettingsRestore.cpp LIBS tesk::core)
-tesk_add_fuzz_target(map_outputs
-    SOURCES ${fuzz_dir}/FuzzMapOutputs.cpp ${PROJECT_SOURCE_DIR}/cli/MapReport.cpp ${PROJECT_SOURCE_DIR}/cli/TerminalText.cpp
-    LIBS tesk::core tesk::picture)
+set(map_report_sources ${PROJECT_SOURCE_DIR}/cli/MapReport.cpp ${PROJECT_SOURCE_DIR}/cli/TerminalText.cpp)
+tesk_add_fuzz_target(map_outputs SOURCES ${fuzz_dir}/FuzzMapOutputs.cpp ${map_report_sources} LIBS tesk::core tesk::picture)
+tesk_add_fuzz_target(map_pieces SOURCES ${fuzz_dir}/FuzzMapPieces.cpp ${map_report_sources} LIBS tesk::core tesk::picture)

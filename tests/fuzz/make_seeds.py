@@ -174,23 +174,44 @@ def settings_restore(tesk):
 
 def map_outputs(tesk):
     # First byte with its top bit set: a map file follows. Otherwise the low two bits are the
-    # mode, then the name's length and characters (240 and above: characters that drive a
-    # terminal), a byte per control (192 and above: then a type, and a channel and a value, each
-    # a choice byte, 224 and above for an odd text, and a number), the other side of the diff
-    # (4: the same map) and whether the picture is the XS's.
+    # mode of a made map, then the name's length and characters (240 and above: characters that
+    # drive a terminal), a byte per control (192 and above: then a type, and a channel and a
+    # value, each a choice byte, 224 and above for an odd text, and a number), the other side of
+    # the diff (4: the same map) and whether the picture is the XS's.
     factory = [0] * 114
     for mode in range(4):
         write("map_outputs", "made-mode-%d" % mode, bytes([mode, 9]) + b"Made map " + bytes(factory) + bytes([4, mode & 1]))
 
     edited = []
     for i in range(114):
-        edited += [200, i % 5, 0, i % 16, 0, i * 7 % 256] if i % 9 == 0 else [0]
+        edited += [200, i % 4, 0, i % 16, 0, i * 7 % 256] if i % 9 == 0 else [0]
     write("map_outputs", "made-edited", bytes([3, 4]) + b"Edit" + bytes(edited) + bytes([0, 0]))
     write("map_outputs", "made-name-that-drives-a-terminal", bytes([1, 8, 65, 240, 241, 242, 243, 246, 247, 66]) + bytes(factory) + bytes([2, 0]))
-    write("map_outputs", "made-odd-numbers", bytes([3, 0]) + bytes([200, 1, 230, 0, 224, 0] + [0] * 113) + bytes([3, 1]))
-    for slug, text in factory_maps(tesk).items():
+    write("map_outputs", "made-odd-numbers", bytes([3, 0]) + bytes([200, 1, 230, 224] + [0] * 113) + bytes([3, 1]))
+    maps = factory_maps(tesk)
+    for slug, text in maps.items():
         write("map_outputs", "file-" + slug, b"\x80" + text)
-    write("map_outputs", "file-slug-with-blanks", b"\x80" + factory_maps(tesk)["logic"].replace(b'mode="logic"', b'mode=" logic "'))
+    write("map_outputs", "file-slug-with-blanks", b"\x80" + maps["logic"].replace(b'mode="logic"', b'mode=" logic "'))
+
+
+def map_pieces():
+    # Two sets of rows, each a mode, a count, then per row four id bytes, kind, type, channel and
+    # name each as a length and characters (240 and above: characters that drive a terminal or
+    # that XML must escape), and a value byte; then text boxes: a count, and per box an
+    # alignment, a text, x, y, width, font size, colour and boldness.
+    def text(characters):
+        return bytes([len(characters)]) + bytes(characters)
+
+    def row(id_bytes, kind, type_, channel, name, value):
+        return bytes(id_bytes) + text(kind) + text(type_) + text(channel) + text(name) + bytes([value])
+
+    plain = row([5, 0, 0, 0], b"button", b"cc", b"3", b"Play", 64)
+    odd = row([255, 255, 255, 127], [240, 241, 242], [246], b"17", [247, 66, 248], 200)
+    boxes = (bytes([2, 1]) + text(b"KelvoPro X") + bytes([10, 10, 60, 12, 0, 1])
+             + bytes([0]) + text([65, 240, 246, 60, 38]) + bytes([0, 50, 20, 9, 255, 0]))
+    write("map_pieces", "plain", bytes([3, 1]) + plain + bytes([3, 1]) + plain + boxes)
+    write("map_pieces", "odd-text", bytes([1, 2]) + plain + odd + bytes([2, 1]) + odd + boxes)
+    write("map_pieces", "nothing", b"")
 
 
 def main():
@@ -206,6 +227,7 @@ def main():
     surface_traffic()
     settings_restore(args.tesk)
     map_outputs(args.tesk)
+    map_pieces()
 
 
 if __name__ == "__main__":
