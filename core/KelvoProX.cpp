@@ -288,7 +288,9 @@ void KelvoProX::Impl::keepSettingsAside (const Settings::Contents& contents, con
     setAsideNotice = (contents.problem.isNotEmpty() || problems.size() >= CtMode::numMappedModes
                           ? juce::String ("Saved maps unreadable: the factory maps are in use")
                           : juce::String ("Some saved maps could not be read: factory maps are in their place"))
-                     + "; the old file is kept as " + copy.getFileName() + why;
+                     + "; the old file is kept as "
+                     + (copy.getParentDirectory() == settings.getFile().getParentDirectory() ? copy.getFileName() : copy.getFullPathName())
+                     + why;
 }
 
 //==============================================================================
