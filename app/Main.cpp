@@ -4,8 +4,9 @@
 #include "platform/OutsideText.h"
 
 #include "core/KelvoProX.h"
-#include "platform/MidiPorts.h"
+#include "core/Messages.h"
 #include "core/ProjectInfo.h"
+#include "simulator/SimulatedMidiPorts.h"
 
 #include <iostream>
 
@@ -54,19 +55,20 @@ void KelvoProXApplication::initialise (const juce::String&)
     lookAndFeel = std::make_unique<EditorLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
-    mainWindow = std::make_unique<MainWindow> (ProjectInfo::nameAndVersion);
+    mainWindow = std::make_unique<MainWindow> (ProjectInfo::nameAndVersion, *core);
     openHandedOverFiles (files);
 }
 
 void KelvoProXApplication::initializeApplication()
 {
-    // A first listing wakes the MIDI service up; the lists themselves are not needed yet.
-    auto& ports = tesk::MidiPortSystem::get();
-    ports.getInputNames();
-    ports.getOutputNames();
+    ports = tesk::choosePortSystem (Messages::powerOnTransfer);
 
-    if (auto* core = KelvoProX::getInstance())
-        core->restoreSettings();
+    // A first listing wakes the MIDI service up; the lists themselves are not needed yet.
+    ports->getInputNames();
+    ports->getOutputNames();
+
+    core = std::make_unique<KelvoProX> (*ports);
+    core->restoreSettings();
 }
 
 void KelvoProXApplication::shutdown()
@@ -74,7 +76,8 @@ void KelvoProXApplication::shutdown()
     mainWindow.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     lookAndFeel.reset();
-    KelvoProX::deleteInstance();
+    core.reset();   // writes the settings
+    ports.reset();
     singleInstance.reset();
 }
 

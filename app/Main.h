@@ -6,8 +6,10 @@
 #include "platform/SingleInstance.h"
 
 class ContentComponent;
+class KelvoProX;
+namespace tesk { class MidiPortSystem; }
 
-/** The application object: one running instance, the core, and the main window. */
+/** The application object: one running instance, the MIDI ports, the core, and the main window. */
 class KelvoProXApplication final : public juce::JUCEApplication
 {
 public:
@@ -28,7 +30,7 @@ public:
     class MainWindow final : public juce::DocumentWindow
     {
     public:
-        explicit MainWindow (const juce::String& title);
+        MainWindow (const juce::String& title, KelvoProX& core);
         ~MainWindow() override;
 
         /** Loads a map file handed over from outside into the editor panel. */
@@ -76,6 +78,11 @@ private:
     void openHandedOverFiles (const juce::StringArray& files);
 
     std::unique_ptr<tesk::SingleInstance> singleInstance;
+
+    // Made in this order at start and gone in the reverse order: the core sends through the
+    // ports, and the window edits the core's maps.
+    std::unique_ptr<tesk::MidiPortSystem> ports;
+    std::unique_ptr<KelvoProX> core;
     std::unique_ptr<EditorLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
 };

@@ -4,7 +4,7 @@
 #include "editor/ContentComponent.h"
 #include "core/ProjectInfo.h"
 
-KelvoProXApplication::MainWindow::MainWindow (const juce::String& title)
+KelvoProXApplication::MainWindow::MainWindow (const juce::String& title, KelvoProX& core)
     : juce::DocumentWindow (title, juce::Colour (0xffeeeeee),
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
 {
@@ -17,7 +17,7 @@ KelvoProXApplication::MainWindow::MainWindow (const juce::String& title)
     juce::MenuBarModel::setMacMainMenu (&menuBar, &extraAppleMenuItems, {});
    #endif
 
-    panel = new ContentComponent();
+    panel = new ContentComponent (core);
     setContentOwned (panel, true);
     setResizable (false, false);
 

@@ -6,7 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include "norvik_firmware/MidiInputHandler.h"
-#include "platform/SimulatedMidiPorts.h"
+#include "simulator/SimulatedMidiPorts.h"
 
 #include <cstdio>
 

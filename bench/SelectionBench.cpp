@@ -12,7 +12,7 @@
 
 #include "core/KelvoProX.h"
 #include "editor/ContentComponent.h"
-#include "platform/SimulatedMidiPorts.h"
+#include "simulator/SimulatedMidiPorts.h"
 
 #include <X11/Xlib.h>
 

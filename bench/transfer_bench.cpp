@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/KelvoProX.h"
-#include "platform/SimulatedMidiPorts.h"
+#include "simulator/SimulatedMidiPorts.h"
 
 int main()
 {

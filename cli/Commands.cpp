@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
 #include "core/KelvoProX.h"
+#include "core/Messages.h"
+#include "simulator/SimulatedMidiPorts.h"
 #include "model/Vocabulary.h"
 #include "platform/OutsideText.h"
 
@@ -40,13 +42,21 @@ std::optional<int> wholeNumber (const juce::String& text, int low, int high)
     return OutsideText::wholeNumber (text, low, high);
 }
 
-CoreSession::CoreSession()
+Tool::Tool() = default;
+Tool::~Tool() = default;
+
+tesk::MidiPortSystem& Tool::ports()
 {
-    core = KelvoProX::getInstance();
-    core->setSavesSettingsOnExit (false);
+    if (portSystem == nullptr)
+        portSystem = tesk::choosePortSystem (Messages::powerOnTransfer);
+
+    return *portSystem;
 }
 
-CoreSession::~CoreSession() { KelvoProX::deleteInstance(); }
+CoreSession::CoreSession (Tool& tool) : core (std::make_unique<KelvoProX> (tool.ports()))
+{
+    core->setSavesSettingsOnExit (false);
+}
 
 int mappedModeForSlug (const juce::String& slug)
 {

@@ -7,19 +7,37 @@
 #include <functional>
 #include <optional>
 
-class KelvoProX;
+#include "core/KelvoProX.h"
+
+namespace tesk { class MidiPortSystem; }
 
 /** The subcommands of the tesk tool. Each command file registers its commands with a
     static CommandRegistration; main() dispatches on the first argument. */
 namespace tesk::cli
 {
+    /** What the commands of one run of the tool share: the MIDI ports, chosen when a command
+        first needs them (the system's, or the simulated product with TESK_MIDI=simulated). */
+    class Tool
+    {
+    public:
+        Tool();
+        ~Tool();
+
+        tesk::MidiPortSystem& ports();
+
+    private:
+        std::unique_ptr<tesk::MidiPortSystem> portSystem;
+
+        JUCE_DECLARE_NON_COPYABLE (Tool)
+    };
+
     struct Command
     {
         juce::String name;      // e.g. "send", or "firmware list" for a two-word command
         juce::String usage;     // the synopsis line, e.g. "tesk send (FILE | --mode SLUG) --port NAME"
         juce::String summary;   // one line for the command list
         juce::String help;      // the rest of --help: options and what the command does
-        std::function<int (const juce::StringArray& args)> run;  // args after the command name
+        std::function<int (const juce::StringArray& args, Tool& tool)> run;  // args after the command name
     };
 
     struct CommandRegistration
@@ -65,14 +83,13 @@ namespace tesk::cli
     /** A numeric option's value: a whole number within low to high, or nothing. */
     std::optional<int> wholeNumber (const juce::String& text, int low, int high);
 
-    /** The core for one command; it leaves the editor's settings file alone, and is gone when
+    /** A core for one command; it leaves the editor's settings file alone, and is gone when
         the command returns, whichever way it does. */
     struct CoreSession
     {
-        CoreSession();
-        ~CoreSession();
+        explicit CoreSession (Tool& tool);
 
-        KelvoProX* core = nullptr;
+        std::unique_ptr<KelvoProX> core;
 
         JUCE_DECLARE_NON_COPYABLE (CoreSession)
     };

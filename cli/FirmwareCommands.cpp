@@ -41,7 +41,7 @@ namespace
     }
 
     //==============================================================================
-    int runIdentify (const juce::StringArray& args)
+    int runIdentify (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, {});
         if (! arguments.ok())
@@ -61,7 +61,7 @@ namespace
     }
 
     //==============================================================================
-    int runFirmwareList (const juce::StringArray& args)
+    int runFirmwareList (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, {}, { "--json" });
         if (! arguments.ok())
@@ -181,13 +181,13 @@ namespace
 
     /** Polls the MIDI inputs until one is `wanted`, dispatching messages in between: a device takes
         a moment to show a new port. Empty when none has come within waitMs, or on Ctrl-C. */
-    juce::String waitForPort (const std::function<bool (const juce::String&)>& wanted, int waitMs)
+    juce::String waitForPort (tesk::MidiPortSystem& ports, const std::function<bool (const juce::String&)>& wanted, int waitMs)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitMs;
 
         for (;;)
         {
-            for (const auto& name : norvik::DeviceHelpers::getDeviceNames (false))
+            for (const auto& name : norvik::DeviceHelpers::getDeviceNames (false, ports))
                 if (wanted (name))
                     return name;
 
@@ -227,8 +227,8 @@ namespace
     public:
         static constexpr int loaderWaitMs = 15000;
 
-        TerminalUpgrade (juce::String port, FirmwareSource firmware)
-            : portName (std::move (port)), source (std::move (firmware)),
+        TerminalUpgrade (tesk::MidiPortSystem& p, juce::String port, FirmwareSource firmware)
+            : ports (p), portName (std::move (port)), source (std::move (firmware)),
               progress (::isatty (STDERR_FILENO) == 1, [] (const juce::String& text) { std::cerr << text << std::flush; })
         {
         }
@@ -245,7 +245,7 @@ namespace
         {
             if (purpose == PortPurpose::device)
             {
-                const auto inputs = norvik::DeviceHelpers::getDeviceNames (false);
+                const auto inputs = norvik::DeviceHelpers::getDeviceNames (false, ports);
                 if (! inputs.contains (portName))
                 {
                     problem = "there is no MIDI input port named " + portName.quoted() + "; ports: "
@@ -258,7 +258,7 @@ namespace
             // The device takes a moment to come back as its loader. Once Ctrl-C is pressed, no
             // loader is looked for: the upgrade stops here.
             if (! interruptRequested)
-                if (const auto loader = waitForPort (norvik::DeviceHelpers::looksLikeUpgradePort, loaderWaitMs); loader.isNotEmpty())
+                if (const auto loader = waitForPort (ports, norvik::DeviceHelpers::looksLikeUpgradePort, loaderWaitMs); loader.isNotEmpty())
                     return loader;
 
             problem = interruptRequested ? juce::String ("interrupted")
@@ -349,11 +349,12 @@ namespace
         const FirmwareSource source;
         UploadProgress progress;
         norvik::UpgradeSession* session = nullptr;
+        tesk::MidiPortSystem& ports;
         juce::String problem;
     };
 
     //==============================================================================
-    int runUpgrade (const juce::StringArray& args)
+    int runUpgrade (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, { "--port", "--file", "--version" }, { "--latest" });
         if (! arguments.ok())
@@ -371,8 +372,8 @@ namespace
 
         return runInterruptible ([&]
         {
-            TerminalUpgrade terminal (arguments.get ("--port"), source);
-            norvik::UpgradeSession session (norvik::Product::Unknown, source.fromCatalogue(), terminal, terminal);
+            TerminalUpgrade terminal (tool.ports(), arguments.get ("--port"), source);
+            norvik::UpgradeSession session (norvik::Product::Unknown, source.fromCatalogue(), terminal, terminal, tool.ports());
             terminal.setSession (session);
             session.setCancelFlag (&interruptRequested);
 
@@ -404,9 +405,9 @@ namespace
 
     //==============================================================================
     /** The loader port to recover on: the one asked for, or the only one there is. */
-    juce::Result chooseLoaderPort (const Arguments& arguments, juce::String& port)
+    juce::Result chooseLoaderPort (tesk::MidiPortSystem& ports, const Arguments& arguments, juce::String& port)
     {
-        const auto loaders = norvik::UpgradeSession::findLoaderPorts (MidiPortSystem::get());
+        const auto loaders = norvik::UpgradeSession::findLoaderPorts (ports);
 
         if (arguments.has ("--port"))
         {
@@ -443,15 +444,15 @@ namespace
 
     /** The port a recovered product presents once it runs its firmware again; empty when it has not
         come back within the wait. */
-    juce::String waitForNormalPort (const norvik::Product& product, int waitMs)
+    juce::String waitForNormalPort (tesk::MidiPortSystem& ports, const norvik::Product& product, int waitMs)
     {
-        return waitForPort ([&] (const juce::String& name)
+        return waitForPort (ports, [&] (const juce::String& name)
         {
             return ! norvik::DeviceHelpers::looksLikeUpgradePort (name) && (int) norvik::Product::fromDeviceName (name) == (int) product;
         }, waitMs);
     }
 
-    int runRecover (const juce::StringArray& args)
+    int runRecover (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, { "--product", "--port", "--file", "--version" }, { "--latest" });
         if (! arguments.ok())
@@ -487,13 +488,13 @@ namespace
             return failure (fits.getErrorMessage());
 
         juce::String loaderPort;
-        if (const auto chosen = chooseLoaderPort (arguments, loaderPort); chosen.failed())
+        if (const auto chosen = chooseLoaderPort (tool.ports(), arguments, loaderPort); chosen.failed())
             return failure (chosen.getErrorMessage());
 
         return runInterruptible ([&]
         {
-            TerminalUpgrade terminal ({}, source);
-            norvik::UpgradeSession session ((int) product, source.fromCatalogue(), terminal, terminal);
+            TerminalUpgrade terminal (tool.ports(), {}, source);
+            norvik::UpgradeSession session ((int) product, source.fromCatalogue(), terminal, terminal, tool.ports());
             terminal.setSession (session);
             session.setCancelFlag (&interruptRequested);
 
@@ -510,7 +511,7 @@ namespace
 
             // The loader confirmed; its normal port coming back tells the user it is usable again.
             constexpr int restartWaitMs = 10000;
-            if (const auto normalPort = waitForNormalPort (product, restartWaitMs); normalPort.isNotEmpty())
+            if (const auto normalPort = waitForNormalPort (tool.ports(), product, restartWaitMs); normalPort.isNotEmpty())
                 printLine ("Device: " + product.getName() + " back on " + terminalText (normalPort.quoted()));
             else
                 printLine ("The " + product.getName() + " has not shown its normal port yet; if it does not, turn it off and on.");

@@ -4,9 +4,9 @@
 
 #include "cli/Commands.h"
 #include "core/ProjectInfo.h"
-#include "platform/MidiPorts.h"
 #include "platform/OutsideText.h"
-#include "platform/simulated/SimulatedProduct.h"
+#include "simulator/SimulatedMidiPorts.h"
+#include "simulator/SimulatedProduct.h"
 
 namespace
 {
@@ -86,7 +86,7 @@ int main (int argc, char** argv)
 
     // A simulated device told to misbehave in a way it cannot is a mistake in the command, not
     // a setting to pass over.
-    if (tesk::MidiPortSystem::simulatedRequested())
+    if (tesk::simulatedPortsRequested())
     {
         juce::StringArray problems;
         tesk::SimulatedProduct::Config::fromEnvironment (&problems);
@@ -97,5 +97,6 @@ int main (int argc, char** argv)
 
     // The framework's message loop serves the waits of the MIDI and network code.
     juce::ScopedJuceInitialiser_GUI framework;
-    return chosen->run (args);
+    tesk::cli::Tool tool;
+    return chosen->run (args, tool);
 }

@@ -93,7 +93,7 @@ namespace
     }
 
     //==============================================================================
-    int runPorts (const juce::StringArray& args)
+    int runPorts (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, {});
         if (! arguments.ok())
@@ -101,7 +101,7 @@ namespace
         if (! arguments.positionals().isEmpty())
             return usageError ("ports takes no arguments");
 
-        auto& ports = MidiPortSystem::get();
+        auto& ports = tool.ports();
         printLine ("Inputs:");
         for (const auto& name : ports.getInputNames())
             printLine ("  " + terminalText (name));
@@ -111,7 +111,7 @@ namespace
         return exitOk;
     }
 
-    int runShow (const juce::StringArray& args)
+    int runShow (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, {}, { "--json" });
         if (! arguments.ok())
@@ -119,7 +119,7 @@ namespace
         if (arguments.positionals().size() != 1)
             return usageError ("show needs exactly one map FILE");
 
-        CoreSession session;
+        CoreSession session (tool);
         if (const auto problem = chooseMap (*session.core, arguments); problem.isNotEmpty())
             return failure (problem);
 
@@ -177,7 +177,7 @@ namespace
         return sources.size() == 2 ? juce::String() : juce::String ("diff needs two maps, each a FILE or --mode SLUG");
     }
 
-    /** Makes a diff side current in the core and copies it out; an empty string or the problem. */
+    /** Makes a diff side current in its own core and reads it; an empty string or the problem. */
     juce::String loadDiffSource (KelvoProX& core, const MapSource& source, MapReport::MapRows& rows)
     {
         const bool fromFile = source.file.isNotEmpty();
@@ -186,26 +186,23 @@ namespace
             problem.isNotEmpty())
             return problem;
 
-        // The other side may have been a file of this mode, loaded in place of its factory map.
-        if (! fromFile)
-            core.resetCurrentMap();
-
         rows = MapReport::read (core.getCurrentMap());
         return {};
     }
 
-    int runDiff (const juce::StringArray& args)
+    int runDiff (const juce::StringArray& args, Tool& tool)
     {
         std::vector<MapSource> sources;
         if (const auto problem = parseDiffSources (args, sources); problem.isNotEmpty())
             return usageError (problem);
 
-        CoreSession session;
+        // A core for each side: each holds its own map, and neither's loading touches the other's.
+        CoreSession sessions[] { CoreSession (tool), CoreSession (tool) };
         MapReport::MapRows sides[2];
 
         for (int i = 0; i < 2; ++i)
         {
-            if (const auto problem = loadDiffSource (*session.core, sources[(size_t) i], sides[i]); problem.isNotEmpty())
+            if (const auto problem = loadDiffSource (*sessions[i].core, sources[(size_t) i], sides[i]); problem.isNotEmpty())
             {
                 // Not 1: that status says the maps differ.
                 std::cerr << "tesk: " << terminalText (problem) << std::endl;
@@ -220,13 +217,13 @@ namespace
         return lines.isEmpty() ? exitOk : exitFailure;
     }
 
-    int runWire (const juce::StringArray& args)
+    int runWire (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, { "--mode", "--model" });
         if (! arguments.ok())
             return usageError (arguments.getError());
 
-        CoreSession session;
+        CoreSession session (tool);
         if (const auto problem = prepareTransfer (*session.core, arguments); problem.isNotEmpty())
             return usageError (problem);
 
@@ -235,7 +232,7 @@ namespace
         return exitOk;
     }
 
-    int runSave (const juce::StringArray& args)
+    int runSave (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, { "--mode" });
         if (! arguments.ok())
@@ -247,7 +244,7 @@ namespace
         if (mode < 0)
             return usageError (unknownMode (arguments.get ("--mode")));
 
-        CoreSession session;
+        CoreSession session (tool);
         session.core->setControlMode (mode);
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positionals()[0]);
         const auto result = session.core->saveCurrentMapping (file);
@@ -259,7 +256,7 @@ namespace
         return exitOk;
     }
 
-    int runSend (const juce::StringArray& args)
+    int runSend (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, { "--mode", "--model", "--port" });
         if (! arguments.ok())
@@ -267,7 +264,7 @@ namespace
         if (! arguments.has ("--port"))
             return usageError ("send needs --port NAME (see tesk ports)");
 
-        CoreSession session;
+        CoreSession session (tool);
         if (const auto problem = prepareTransfer (*session.core, arguments); problem.isNotEmpty())
             return usageError (problem);
 
@@ -293,7 +290,7 @@ namespace
         return wholeNumber (arguments.get ("--scale"), 1, Picture::maxScale).value_or (0);
     }
 
-    int runRender (const juce::StringArray& args)
+    int runRender (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, { "--mode", "--model", "--out", "--scale" });
         if (! arguments.ok())
@@ -317,7 +314,7 @@ namespace
         if (const auto problem = mapArgumentsProblem (arguments); problem.isNotEmpty())
             return usageError (problem);
 
-        CoreSession session;
+        CoreSession session (tool);
         if (const auto problem = chooseMap (*session.core, arguments); problem.isNotEmpty())
             return failure (problem);
 

@@ -28,7 +28,7 @@ namespace
         TrafficQueue queue { 65536 };
     };
 
-    int runMonitor (const juce::StringArray& args)
+    int runMonitor (const juce::StringArray& args, Tool& tool)
     {
         const Arguments arguments (args, { "--port", "--seconds", "--mode" });
         if (! arguments.ok())
@@ -54,13 +54,13 @@ namespace
         if (mode < 0)
             return usageError ("unknown mode " + arguments.get ("--mode").quoted());
 
-        CoreSession session;
+        CoreSession session (tool);
         session.core->setControlMode (mode);
         const SurfaceMessages::ControlIndex controls (session.core->getCurrentMap());
 
         const auto port = arguments.get ("--port");
         Receiver receiver;
-        auto input = MidiPortSystem::get().openInputNamed (port, receiver);
+        auto input = tool.ports().openInputNamed (port, receiver);
 
         if (input == nullptr)
             return failure (port + ": no such MIDI input (see tesk ports)");

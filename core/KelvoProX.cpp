@@ -1,60 +1,19 @@
 #include "core/KelvoProXImpl.h"
-#include "core/Messages.h"
-#include "platform/SimulatedMidiPorts.h"
 
-#include "model/Arrays.h"
-#include "model/ControlEdit.h"
 #include "core/SavedMaps.h"
 
 #include <utility>
 
-namespace
-{
-    juce::CriticalSection& singletonLock()
-    {
-        static juce::CriticalSection lock;
-        return lock;
-    }
-
-    KelvoProX* instance = nullptr;
-    bool instanceWasDeleted = false;
-}
-
 //==============================================================================
-KelvoProX* KelvoProX::getInstance()
-{
-    const juce::ScopedLock guard (singletonLock());
-
-    if (instance == nullptr && ! instanceWasDeleted)
-        instance = new KelvoProX();
-
-    return instance;
-}
-
-void KelvoProX::deleteInstance()
-{
-    KelvoProX* doomed = nullptr;
-
-    {
-        const juce::ScopedLock guard (singletonLock());
-        doomed = instance;
-        instanceWasDeleted = true;
-    }
-
-    delete doomed;
-}
-
-KelvoProX::KelvoProX() : pimpl (std::make_unique<Impl>()) {}
+KelvoProX::KelvoProX (tesk::MidiPortSystem& ports) : pimpl (std::make_unique<Impl> (ports)) {}
 
 KelvoProX::~KelvoProX()
 {
     pimpl->writeSettingsFile();
     pimpl.reset();
-
-    const juce::ScopedLock guard (singletonLock());
-    if (instance == this)
-        instance = nullptr;
 }
+
+tesk::MidiPortSystem& KelvoProX::getPorts() const { return pimpl->ports; }
 
 CtMode KelvoProX::getCurrCtMode() const
 {
@@ -71,9 +30,7 @@ void KelvoProX::resetCurrentMap()
 {
     auto& undo = pimpl->undoManager;
     undo.beginNewTransaction ("Reset");
-    const auto tablesBefore = ControlEdit::Tables::current();
     CtMap (pimpl->currentMapTree).setDefaultValues (&undo);
-    ControlEdit::recordTableChange (&undo, tablesBefore);
 }
 
 juce::UndoManager& KelvoProX::getUndoManager() { return pimpl->undoManager; }
@@ -100,6 +57,7 @@ void KelvoProX::acknowledgeSettingsNotice()
     if (pimpl->settingsNoticeObserver != nullptr)
         pimpl->settingsNoticeObserver();
 }
+
 void KelvoProX::setPID (norvik::PID_S productId) { pimpl->productId = productId; }
 norvik::PID_S KelvoProX::getPID() const { return pimpl->productId; }
 void KelvoProX::restoreSettings() { pimpl->restoreSettings(); }
@@ -115,32 +73,12 @@ juce::Result KelvoProX::saveCurrentMapping (const juce::File& file) { return pim
 juce::Result KelvoProX::sendCurrentMapping() { return pimpl->sendCurrentMapping(); }
 
 //==============================================================================
-KelvoProX::Impl::Impl()
+KelvoProX::Impl::Impl (tesk::MidiPortSystem& p) : ports (p)
 {
     createDefaultMaps();
     productId = norvik::Product::KelvoProX;
     currentMode = CtMode::mackie;
     modesTree.addListener (this);
-    powerOnSimulatedSurface();
-}
-
-void KelvoProX::Impl::powerOnSimulatedSurface()
-{
-    // A simulated surface, like a real one, starts with the factory MCP map, which only the core
-    // knows, and knows for sure only now, before the settings are read. Asking for the product
-    // makes the simulated ports if nothing has yet.
-    if (! tesk::MidiPortSystem::simulatedRequested())
-        return;
-
-    auto* product = tesk::getSimulatedProduct();
-    if (product == nullptr || product->heldModeIndex().has_value())
-        return;
-
-    std::vector<juce::MidiMessage> transfer;
-    for (const auto& step : Messages::makeTransferSequence (CtMap (findMode (CtMode::mackie)), productId))
-        transfer.push_back (step.message);
-
-    product->holdMapFromTransfer (transfer);
 }
 
 KelvoProX::Impl::~Impl()
@@ -262,7 +200,6 @@ void KelvoProX::Impl::restoreSettings()
         findMode (CtMap (map).getCtMode()).copyPropertiesAndChildrenFrom (map, nullptr);
 
     setCurrentMode (CtMode (restored.modes.getProperty ("current").toString()));
-    ControlEdit::writeTableFromMap (CtMap (findMode (CtMode::userDefined)), Defa::ud);
     undoManager.clearUndoHistory();
 
     // Maps found where earlier versions kept them move to the settings file's place now.
@@ -291,15 +228,4 @@ void KelvoProX::Impl::keepSettingsAside (const Settings::Contents& contents, con
                      + "; the old file is kept as "
                      + (copy.getParentDirectory() == settings.getFile().getParentDirectory() ? copy.getFileName() : copy.getFullPathName())
                      + why;
-}
-
-//==============================================================================
-int Defa::getMsVal (int id)
-{
-    auto* core = KelvoProX::getInstance();
-    if (core == nullptr)
-        return 0;
-
-    const auto* record = workingRecord (core->getCurrentMap().getCtMode(), id);
-    return record != nullptr ? record[2] : 0;
 }

@@ -8,17 +8,23 @@
 #include "model/ControllerMap.h"
 #include "norvik_core/ProductId.h"
 
+namespace tesk { class MidiPortSystem; }
+
 /** The program's core: one controller map per offered mode, the current mode, the product id
     of the surface model being edited, the MIDI output chosen for sending, and the settings.
-    Created on first use; once deleted it is never created again in the same process. */
+
+    The editor's start-up and the tool's commands each make one and hand it down by reference;
+    nothing in it is shared with another core, so two can live side by side. */
 class KelvoProX
 {
 public:
+    /** The factory map of every offered mode, MCP current. Maps are sent through `ports`,
+        which must outlive the core. */
+    explicit KelvoProX (tesk::MidiPortSystem& ports);
     virtual ~KelvoProX();
 
-    /** The core; nullptr after deleteInstance(). */
-    static KelvoProX* getInstance();
-    static void deleteInstance();
+    /** The MIDI ports this core sends through. */
+    tesk::MidiPortSystem& getPorts() const;
 
     /** The mode named by the current map (Nuendo when there is no current map). */
     CtMode getCurrCtMode() const;
@@ -81,16 +87,8 @@ public:
     void setSentMessageObserver (std::function<void (const juce::MidiMessage&)> observer);
 
 private:
-    KelvoProX();
-
     class Impl;
     std::unique_ptr<Impl> pimpl;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoProX)
 };
-
-namespace Defa
-{
-    /** Data byte of a control in the working table of the current map's mode. */
-    int getMsVal (int id);
-}

@@ -10,7 +10,7 @@ class KelvoProX::Impl final : private juce::ValueTree::Listener,
                               private juce::Timer
 {
 public:
-    Impl();
+    explicit Impl (tesk::MidiPortSystem& ports);
     ~Impl() override;
 
     void saveSettings();
@@ -28,6 +28,7 @@ public:
     /** Writes the settings file now, if the core saves them at all. */
     void writeSettingsFile();
 
+    tesk::MidiPortSystem& ports;
     norvik::PID_S productId = norvik::Product::KelvoProX;
     CtMode currentMode;
     Settings settings;
@@ -36,7 +37,6 @@ public:
     juce::String outputDeviceName;
     std::function<void (const juce::MidiMessage&)> sentMessageObserver;
 
-    void powerOnSimulatedSurface();
     bool savesSettings = true;
     juce::UndoManager undoManager;
     juce::String setAsideNotice;

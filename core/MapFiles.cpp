@@ -1,7 +1,5 @@
 #include "core/KelvoProXImpl.h"
 
-#include "model/Arrays.h"
-#include "model/ControlEdit.h"
 #include "core/SavedMaps.h"
 #include "platform/OutsideText.h"
 #include "platform/SafeXml.h"
@@ -77,9 +75,8 @@ juce::Result KelvoProX::Impl::openMapData (const void* data, size_t numBytes)
     const CtMap map (loaded);
     const auto mode = map.getCtMode();
 
-    // One step to undo: the map's place, the current mode and the table together.
+    // One step to undo: the map's place and the current mode together.
     undoManager.beginNewTransaction ("Load File");
-    const auto tablesBefore = ControlEdit::Tables::current();
 
     const int position = modesTree.indexOf (findMode (mode));
     if (position >= 0)
@@ -87,12 +84,5 @@ juce::Result KelvoProX::Impl::openMapData (const void* data, size_t numBytes)
 
     modesTree.addChild (loaded, position, &undoManager);
     setCurrentMode (mode, &undoManager);
-
-    // The transfer reads types and channels from the table, so a loaded User Defined map must
-    // leave them there.
-    if (mode == CtMode::userDefined)
-        ControlEdit::writeTableFromMap (map, Defa::ud);
-
-    ControlEdit::recordTableChange (&undoManager, tablesBefore);
     return juce::Result::ok();
 }

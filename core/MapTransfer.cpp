@@ -1,7 +1,7 @@
 #include "core/KelvoProXImpl.h"
 #include "core/Messages.h"
+#include "norvik_core/Product.h"
 
-#include "model/Arrays.h"
 #include "platform/MidiPorts.h"
 #include "platform/PreciseSleep.h"
 
@@ -39,9 +39,9 @@ int sentProductId (int productId)
     return productId;
 }
 
-juce::uint8 typeByte (int modeId, int controlId)
+juce::uint8 typeByte (const Defa::ControlRecord& record, int controlId)
 {
-    const int code = Defa::getMsgType (modeId, controlId);
+    const int code = record.typeCode;
     const bool continuousFader = controlIsFader (controlId) || controlIsMasterFader (controlId);
 
     int typeCode = 0;
@@ -53,7 +53,7 @@ juce::uint8 typeByte (int modeId, int controlId)
         default: typeCode = 0; break;
     }
 
-    return (juce::uint8) ((Defa::getChan (modeId, controlId) - 1) * 16 + typeCode);
+    return (juce::uint8) ((record.channel() - 1) * 16 + typeCode);
 }
 
 juce::uint8 valueByte (int controlId, int value)
@@ -64,7 +64,8 @@ juce::uint8 valueByte (int controlId, int value)
 
 std::vector<TransferMessage> makeTransferSequence (const CtMap& map, int productId)
 {
-    const int modeId = map.getCtMode();
+    const auto mode = map.getCtMode();
+    const int modeId = mode;
 
     juce::Array<juce::ValueTree> lists[5];
     map.getControls (lists[0], lists[1], lists[2], lists[3], lists[4]);
@@ -90,7 +91,10 @@ std::vector<TransferMessage> makeTransferSequence (const CtMap& map, int product
     auto addTypes = [&] (const juce::ValueTree* first, const juce::ValueTree* last)
     {
         for (auto* c = first; c != last; ++c)
-            sequence.push_back ({ makeCarrier (typeByte (modeId, Defa::getCid (*c))), true });
+        {
+            const int id = Defa::getCid (*c);
+            sequence.push_back ({ makeCarrier (typeByte (Defa::recordOf (mode, id, *c), id)), true });
+        }
     };
 
     auto addValues = [&] (const juce::ValueTree* first, const juce::ValueTree* last)
@@ -122,6 +126,14 @@ std::vector<TransferMessage> makeTransferSequence (const CtMap& map, int product
     sequence.push_back ({ makeEnd(), false });
     return sequence;
 }
+std::vector<juce::MidiMessage> powerOnTransfer()
+{
+    std::vector<juce::MidiMessage> messages;
+    for (const auto& step : makeTransferSequence (CtMap (CtMode (CtMode::mackie)), norvik::Product::KelvoProX))
+        messages.push_back (step.message);
+
+    return messages;
+}
 } // namespace Messages
 
 void sendMidiBuffer (tesk::MidiOutputPort& output, const juce::MidiBuffer& buffer)
@@ -137,7 +149,6 @@ juce::Result KelvoProX::Impl::sendCurrentMapping()
     if (outputDeviceName.isEmpty())
         return juce::Result::fail ("No device selected");
 
-    auto& ports = tesk::MidiPortSystem::get();
     const int index = ports.getOutputNames().indexOf (outputDeviceName);
 
     if (index < 0)

@@ -2,7 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "model/ControllerMap.h"
+#include "model/ControlRecord.h"
 
 #include <vector>
 
@@ -23,8 +23,8 @@ namespace Messages
     /** The product id the surface expects for a model: a family shares its first model's id. */
     int sentProductId (int productId);
 
-    /** The byte that carries a control's channel and message type. */
-    juce::uint8 typeByte (int modeId, int controlId);
+    /** The byte that carries a control's channel and message type, from its record. */
+    juce::uint8 typeByte (const Defa::ControlRecord& record, int controlId);
 
     /** The byte that carries a control's value; buttons mark it with bit 7, except for 126. */
     juce::uint8 valueByte (int controlId, int value);
@@ -38,6 +38,10 @@ namespace Messages
     /** The whole sequence that sends a map, in wire order. Controls whose id lies outside 1 to 114,
         and repeated ids, are left out: the surface has no slot for them. */
     std::vector<TransferMessage> makeTransferSequence (const CtMap& map, int productId);
+
+    /** The messages that would send the factory MCP map to a KelvoPro X: what a surface holds
+        when it is switched on. */
+    std::vector<juce::MidiMessage> powerOnTransfer();
 
     constexpr double pauseMs = 2.0;
 }

@@ -1,5 +1,7 @@
 #include "core/SurfaceConnection.h"
 
+#include "norvik_core/DeviceHelpers.h"
+
 SurfaceConnection::SurfaceConnection (KelvoProX& c, tesk::MidiPortSystem& p, int historyCapacity)
     : core (c), ports (p), modes (c.getModesTree()), history (historyCapacity)
 {
@@ -20,11 +22,6 @@ SurfaceConnection::~SurfaceConnection()
     closeInput();
     modes.removeListener (this);
     cancelPendingUpdate();
-}
-
-bool SurfaceConnection::isKelvoProPort (const juce::String& name)
-{
-    return name.containsIgnoreCase ("kelvo") && name.containsIgnoreCase ("pro");
 }
 
 void SurfaceConnection::midiPortsChanged()
@@ -64,7 +61,7 @@ void SurfaceConnection::update()
     {
         juce::StringArray surfaces;
         for (const auto& name : outputs)
-            if (isKelvoProPort (name))
+            if (norvik::DeviceHelpers::isKelvoProPort (name))
                 surfaces.addIfNotAlreadyThere (name);
 
         // With several, which one is meant is the user's to say (Connect).

@@ -64,9 +64,6 @@ public:
     /** Takes what is waiting in the queues now, as the message thread does on its own. */
     void takeWaitingMessages();
 
-    /** True for the names of KelvoPro ports ("Kelvo" and "Pro", in any case). */
-    static bool isKelvoProPort (const juce::String& name);
-
 private:
     void midiPortsChanged() override;
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override;

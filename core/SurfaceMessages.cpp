@@ -7,12 +7,14 @@
 
 namespace SurfaceMessages
 {
-Sent sentBy (int modeId, int controlId, int value)
+Sent sentBy (const CtMap& map, int controlId)
 {
-    if (Defa::indexForId (controlId) < 0)
+    const auto control = map.getControlById (controlId);
+    if (Defa::indexForId (controlId) < 0 || ! control.isValid())
         return {};
 
-    const int byte = Messages::typeByte (modeId, controlId);
+    const int value = control.getProperty (Tags::value, 0);
+    const int byte = Messages::typeByte (Defa::recordOf (map.getCtMode(), controlId, control), controlId);
     const int typeCode = byte & 0x0F;
     const int channel = (byte >> 4) + 1;
     const int held = Messages::valueByte (controlId, value) & 0x7F;
@@ -63,11 +65,7 @@ ControlIndex::ControlIndex (const CtMap& map)
     // Highest id first, so that the lowest of equals stays.
     for (int id = 114; id >= 1; --id)
     {
-        const auto control = map.getControlById (id);
-        if (! control.isValid())
-            continue;
-
-        const auto sent = sentBy (modeId, id, control.getProperty (Tags::value, 0));
+        const auto sent = sentBy (map, id);
         if (sent.kind == Kind::none)
             continue;
 

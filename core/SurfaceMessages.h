@@ -20,10 +20,10 @@ namespace SurfaceMessages
         int number = -1;  // note, controller or program number; -1 for pitch bend
     };
 
-    /** What a control sends in a mode with a value: buttons their note, controller or program
-        (or a pitch bend), knobs and the jog wheel their controller (or a note or pitch bend),
-        faders their pitch bend or controller. */
-    Sent sentBy (int modeId, int controlId, int value);
+    /** What a control of a map sends: buttons their note, controller or program (or a pitch
+        bend), knobs and the jog wheel their controller (or a note or pitch bend), faders their
+        pitch bend or controller. Nothing for a control the map lacks. */
+    Sent sentBy (const CtMap& map, int controlId);
 
     /** Which control of a map sends which message, looked up at once (the monitor asks for
         every message of a fast stream). In the HUI mode, whose messages are not the map's, no

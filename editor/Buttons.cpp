@@ -4,19 +4,7 @@
 #include "model/Assignment.h"
 #include "model/ControlDescription.h"
 #include "model/ControlEdit.h"
-#include "core/KelvoProX.h"
-
-namespace
-{
-    /** The mode of the core's current map: every edit and every text follows it. */
-    int currentModeId()
-    {
-        if (auto* core = KelvoProX::getInstance())
-            return core->getCurrentMap().getCtMode();
-
-        return CtMode::mackie;
-    }
-}
+#include "model/ControlRecord.h"
 
 //==============================================================================
 MappableButton::MappableButton (const juce::String& componentName)
@@ -56,16 +44,22 @@ void MappableButton::setMapping (juce::ValueTree control)
     updateText();
 }
 
-void MappableButton::showMissingControl (int id)
+void MappableButton::bindTo (const CtMap& newMap, int id, juce::UndoManager* newHistory)
 {
-    jassert (! bound);
-    controlId = id;
+    map = newMap;
+    history = newHistory;
 
-    // With no node to hold it, the value shown is the data byte the working table holds.
-    if (const auto* record = Defa::workingRecord (currentModeId(), id))
-        value = (int) record[2];
+    const auto control = map.getControlById (id);
+    setMapping (control);
 
-    updateText();
+    if (! control.isValid())
+    {
+        controlId = id;
+
+        // With no node to hold it, the value shown is its record's data byte.
+        value = Defa::shownValue (map, id);
+        updateText();
+    }
 }
 
 void MappableButton::setLabel (juce::Label* newLabel)
@@ -75,18 +69,15 @@ void MappableButton::setLabel (juce::Label* newLabel)
 
 juce::UndoManager* MappableButton::editHistory (const juce::String& what)
 {
-    auto* core = KelvoProX::getInstance();
-    if (core == nullptr)
-        return nullptr;
+    if (history != nullptr)
+        history->beginNewTransaction (what + " of " + ControlDescription::physicalName (controlId));
 
-    auto& history = core->getUndoManager();
-    history.beginNewTransaction (what + " of " + ControlDescription::physicalName (controlId));
-    return &history;
+    return history;
 }
 
 void MappableButton::setValue (int newValue)
 {
-    ControlEdit::setValue (currentModeId(), controlId, node, newValue, editHistory ("Value"));
+    ControlEdit::setValue (node, newValue, editHistory ("Value"));
 
     // A control the map lacks has no node: the button keeps what it shows by itself.
     if (! bound)
@@ -97,7 +88,7 @@ void MappableButton::setValue (int newValue)
 
 void MappableButton::setMsgType (int code)
 {
-    ControlEdit::setMessageType (currentModeId(), controlId, node, code, editHistory ("Message type"));
+    ControlEdit::setMessageType (node, code, editHistory ("Message type"));
 
     if (! bound)
         type = ControlEdit::typeTextFor (code);
@@ -107,7 +98,7 @@ void MappableButton::setMsgType (int code)
 
 void MappableButton::setChan (int channel)
 {
-    ControlEdit::setChannel (currentModeId(), controlId, node, channel, editHistory ("Channel"));
+    ControlEdit::setChannel (node, channel, editHistory ("Channel"));
 
     if (! bound)
         chan = channel;
@@ -118,12 +109,11 @@ void MappableButton::setChan (int channel)
 void MappableButton::updateText()
 {
     const auto text = getLabelText();
-    const int mode = currentModeId();
 
     // Every control says on hover what it is on the surface and what it sends.
-    setTooltip (controlId > 0 ? ControlDescription::tooltip (mode, kind, controlId, getIntValue()) : juce::String());
+    setTooltip (controlId > 0 ? ControlDescription::tooltip (map, kind, controlId, getIntValue()) : juce::String());
 
-    const bool changed = controlId > 0 && ControlDescription::differsFromFactory (mode, controlId, getIntValue());
+    const bool changed = controlId > 0 && ControlDescription::differsFromFactory (map, controlId, getIntValue());
     if (changed != changedFromFactory)
     {
         changedFromFactory = changed;
@@ -138,7 +128,7 @@ void MappableButton::updateText()
 
 juce::String MappableButton::getLabelText()
 {
-    return Defa::assignmentText (currentModeId(), kind, controlId, getIntValue());
+    return Defa::assignmentText (map, kind, controlId, getIntValue());
 }
 
 void MappableButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
@@ -160,11 +150,10 @@ void MappableButton::paintButton (juce::Graphics& g, bool highlighted, bool down
 MapComboBox::~MapComboBox() = default;
 
 //==============================================================================
-ControlModeComboBox::ControlModeComboBox()
+ControlModeComboBox::ControlModeComboBox (CtMode current)
 {
     for (int i = 0; i < CtMode::numMappedModes; ++i)
         addItem (juce::String (i + 1) + ") " + CtMode (i).getName(), i + 1);
 
-    const int current = KelvoProX::getInstance() != nullptr ? (int) KelvoProX::getInstance()->getCurrCtMode() : -1;
-    setSelectedItemIndex (inRange (current, 0, CtMode::numMappedModes - 1) ? current : -1, juce::dontSendNotification);
+    setSelectedItemIndex (inRange ((int) current, 0, CtMode::numMappedModes - 1) ? (int) current : -1, juce::dontSendNotification);
 }

@@ -7,10 +7,9 @@
 /** The on-screen counterpart of one physical control.
 
     Bound to the control's node in the current map: its value, channel and message type are
-    juce::Values referring to the node's properties, so an edit here is an edit of the core's map.
-    The edits also go into the working table of the current mode, from which a transfer takes the
-    message type and channel. The control's assignment is shown as the caption, or in a label the
-    surface places beside it. The toggle state marks the control selected in the editor; the button
+    juce::Values referring to the node's properties, so an edit here is an edit of the core's map,
+    and the map alone decides what the control sends. The control's assignment is shown as the
+    caption, or in a label the surface places beside it. The toggle state marks the control selected in the editor; the button
     never changes it by itself. */
 class MappableButton final : public juce::TextButton
 {
@@ -18,12 +17,14 @@ public:
     explicit MappableButton (const juce::String& componentName);
     ~MappableButton() override;
 
+    /** Binds to the control of this id in a map: its node (when the map has one), the map whose
+        mode and record its texts follow, and the history its edits are recorded in (none: not
+        recorded). A map read from a file may lack the node: the button still stands for its
+        control, its text following the record, while the values stay unbound. */
+    void bindTo (const CtMap& map, int id, juce::UndoManager* history);
+
     /** Binds to a "control" node; an invalid tree leaves the values unbound (id 0). */
     void setMapping (juce::ValueTree control);
-
-    /** After binding to an invalid tree: stands for this control id anyway, so the text follows the
-        working table, while the values stay unbound. */
-    void showMissingControl (int id);
 
     /** True while bound to a control node. */
     bool isBound() const { return bound; }
@@ -37,8 +38,8 @@ public:
     int getControlId() const { return controlId; }
     int getIntValue() const { return (int) value.getValue(); }
 
-    /** The edit operations, through the model's one edit path: each changes the map node and
-        the working table of the current mode together. */
+    /** The edit operations, through the model's one edit path: each changes the map node, which
+        alone decides what the control sends. */
     void setValue (int newValue);
     void setMsgType (int code);
     void setChan (int channel);
@@ -54,9 +55,11 @@ public:
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:
-    /** The core's undo history with a new step named for this control, or none. */
+    /** The undo history with a new step named for this control, or none. */
     juce::UndoManager* editHistory (const juce::String& what);
 
+    CtMap map { juce::ValueTree() };
+    juce::UndoManager* history = nullptr;
     juce::Label* label = nullptr;
     CtKind kind { CtKind::button };
     int controlId = -1;
@@ -93,7 +96,8 @@ private:
 class ControlModeComboBox final : public juce::ComboBox
 {
 public:
-    ControlModeComboBox();
+    /** Lists the four modes and selects `current` (nothing for a mode without a map). */
+    explicit ControlModeComboBox (CtMode current);
 
     /** The mode of the selected item; CtMode (-1) with nothing selected. */
     CtMode getSelectedMode() const { return CtMode (getSelectedItemIndex()); }

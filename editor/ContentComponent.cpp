@@ -11,6 +11,7 @@
 #include "norvik_firmware/ui/FirmwareUpgrade.h"
 #include "core/KelvoProX.h"
 #include "model/ControlDescription.h"
+#include "model/ControlRecord.h"
 #include "model/Names.h"
 #include "picture/MapPicture.h"
 #include "picture/PictureFile.h"
@@ -19,18 +20,6 @@
 namespace
 {
     using SurfaceLayout::userAId, SurfaceLayout::userBId;
-
-    KelvoProX& core()
-    {
-        auto* instance = KelvoProX::getInstance();
-        jassert (instance != nullptr);  // the panel lives only while the core does
-        return *instance;
-    }
-
-    int currentModeId()
-    {
-        return core().getCurrCtMode();
-    }
 
     void showAlert (const juce::String& title, const juce::String& message,
                     juce::MessageBoxIconType icon = juce::MessageBoxIconType::WarningIcon)
@@ -72,8 +61,9 @@ namespace
 }
 
 //==============================================================================
-ContentComponent::ContentComponent()
-    : document (core()), modes (core().getModesTree()), surface (core(), tesk::MidiPortSystem::get())
+ContentComponent::ContentComponent (KelvoProX& c)
+    : core (c), document (core), modes (core.getModesTree()), surface (core, core.getPorts()), modeBox (core.getCurrCtMode()),
+      mixerSection (core), controlSection (core)
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -147,7 +137,7 @@ ContentComponent::ContentComponent()
     statusLabel.setMinimumHorizontalScale (0.8f);
     addAndMakeVisible (statusLabel);
 
-    core().setPID (norvik::Product::KelvoProX);
+    core.setPID (norvik::Product::KelvoProX);
     updatePedalButtons();
 
     document.onNoticeChange = [this] { showState(); };
@@ -182,7 +172,7 @@ ContentComponent::~ContentComponent()
 
 void ContentComponent::handleAsyncUpdate()
 {
-    const int mode = core().getCurrCtMode();
+    const int mode = core.getCurrCtMode();
     modeBox.setSelectedItemIndex (inRange (mode, 0, CtMode::numMappedModes - 1) ? mode : -1, juce::dontSendNotification);
     stabilizeControls();
     showState();
@@ -237,7 +227,7 @@ void ContentComponent::stabilizeControls()
 void ContentComponent::updatePedalButtons()
 {
     // The HUI mode gives the pedal inputs no function.
-    const bool hui = currentModeId() == CtMode::proTools;
+    const bool hui = (int) core.getCurrCtMode() == CtMode::proTools;
 
     for (int id : { userAId, userBId })
         if (auto* pedal = mixerSection.findButtonFor (id))
@@ -273,16 +263,18 @@ void ContentComponent::updAttrBoxesWith (MappableButton& button)
     updWith (msgTypeBox, button);
     updWith (messageBox, button);
 
-    messageLabel.setText (showFuncOrMsg (currentModeId()) ? "Function" : "Message", juce::dontSendNotification);
+    messageLabel.setText (showFuncOrMsg ((int) core.getCurrCtMode()) ? "Function" : "Message", juce::dontSendNotification);
 }
 
 void ContentComponent::updWith (MapComboBox& box, MappableButton& button)
 {
-    const CtMode mode = core().getCurrCtMode();
+    const auto map = core.getCurrentMap();
+    const CtMode mode = map.getCtMode();
     const int m = mode;
     const int kind = button.getType();
     const int id = button.getControlId();
-    const int code = Defa::getMsgType (m, id);
+    const auto record = Defa::recordOf (map, id);
+    const int code = record.typeCode;
 
     // Some function buttons carry fixed assignments the surface needs; they stay read-only.
     const bool editable = isUsdf (m) && ControlDescription::whyNotEditable (m, id).isEmpty() && button.isBound();
@@ -296,7 +288,7 @@ void ContentComponent::updWith (MapComboBox& box, MappableButton& button)
         for (int channel = 1; channel <= 16; ++channel)
             box.addItem (juce::String (channel), channel);
 
-        box.setSelectedItemIndex (mack ? Defa::getChan (m, id) - 1 : -1, juce::dontSendNotification);
+        box.setSelectedItemIndex (mack ? record.channel() - 1 : -1, juce::dontSendNotification);
         box.setEnabled (mack && editable);
     }
     else if (&box == &msgTypeBox)
@@ -322,7 +314,7 @@ void ContentComponent::updWith (MapComboBox& box, MappableButton& button)
             box.getValues().add (Defa::getValue2 (m, kind, i));
         }
 
-        const int selection = mack ? Defa::getMsVal (id) : Defa::selForval2 (m, kind, button.getIntValue());
+        const int selection = mack ? (int) record.data : Defa::selForval2 (m, kind, button.getIntValue());
         box.setSelectedItemIndex (selection, juce::dontSendNotification);
         box.setEnabled (editable);
     }
@@ -579,7 +571,7 @@ void ContentComponent::moveSelection (int dx, int dy)
 //==============================================================================
 void ContentComponent::connectToDevice()
 {
-    auto content = std::make_unique<DeviceSelectComponent>();
+    auto content = std::make_unique<DeviceSelectComponent> (core.getPorts());
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned (content.get());
@@ -592,7 +584,7 @@ void ContentComponent::connectToDevice()
 
     if (options.runModal() > 0)
     {
-        core().setCurrentOutputDevice (content->getLastSelectedDevice());
+        core.setCurrentOutputDevice (content->getLastSelectedDevice());
         document.tell ("Chose " + content->getLastSelectedDevice() + " to send to");
         surface.update();
         showState();
@@ -715,7 +707,7 @@ void ContentComponent::exportPicture()
 juce::Result ContentComponent::exportPictureTo (const juce::File& chosen)
 {
     const auto file = chosen.getFileExtension().isEmpty() ? chosen.withFileExtension ("png") : chosen;
-    const auto picture = MapPicture::layOut (MapPicture::describe (core().getCurrentMap(), dispXS, document.getMapName()));
+    const auto picture = MapPicture::layOut (MapPicture::describe (core.getCurrentMap(), dispXS, document.getMapName()));
     const auto result = Picture::writeFile (picture, file, Picture::defaultScale);
 
     document.tell (result.wasOk() ? "Exported the picture to " + file.getFileName()
@@ -726,7 +718,8 @@ juce::Result ContentComponent::exportPictureTo (const juce::File& chosen)
 
 void ContentComponent::doFirmwareUpgrade()
 {
-    norvik::FirmwareUpgrade::runWizardDialogModal (dispXS ? norvik::Product::KelvoProXS : norvik::Product::KelvoProX, this, true, true);
+    norvik::FirmwareUpgrade::runWizardDialogModal (dispXS ? norvik::Product::KelvoProXS : norvik::Product::KelvoProX, this, true, true,
+                                                   core.getPorts());
 }
 
 //==============================================================================
@@ -734,7 +727,7 @@ void ContentComponent::willDispXS (bool xs)
 {
     dispXS = xs;
     controlSection.setVisible (! xs);
-    core().setPID (xs ? norvik::Product::KelvoProXS : norvik::Product::KelvoProX);
+    core.setPID (xs ? norvik::Product::KelvoProXS : norvik::Product::KelvoProX);
 
     // The main window sizes itself to its content, so it follows.
     setSize (xs ? xsWidth : xWidth, getHeight());

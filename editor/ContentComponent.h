@@ -37,7 +37,7 @@ class ContentComponent final : public juce::Component,
                                private juce::Timer
 {
 public:
-    ContentComponent();
+    explicit ContentComponent (KelvoProX& core);
     ~ContentComponent() override;
 
     /** Called with the window title whenever it should change: the file, and whether the maps
@@ -147,6 +147,8 @@ private:
     /** Calls f with child i of the mixer section, then child i of the control section, for every i. */
     template <typename Function>
     void forEachSectionChild (Function&& f);
+
+    KelvoProX& core;
 
     // Outlives every child below, which all draw with it.
     EditorLookAndFeel lookAndFeel;

@@ -12,7 +12,7 @@ namespace
     using SurfaceLayout::jogWheelId, SurfaceLayout::masterFaderId;
 }
 
-ControlSection::ControlSection()
+ControlSection::ControlSection (KelvoProX& c) : core (c)
 {
     setName ("ControlSection");
 
@@ -39,18 +39,18 @@ ControlSection::~ControlSection()
 
 void ControlSection::setButtonTypes()
 {
-    auto* core = KelvoProX::getInstance();
-    const auto map = core != nullptr ? core->getCurrentMap() : CtMap (juce::ValueTree());
+    const auto map = core.getCurrentMap();
+    auto* history = &core.getUndoManager();
 
     for (int i = 0; i < functionButtons.size(); ++i)
-        SurfaceStyle::bind (*functionButtons[i], map, firstFunctionId + i);
+        SurfaceStyle::bind (*functionButtons[i], map, firstFunctionId + i, history);
 
     jogWheelButton->setLabel (jogLabel.get());
     jogWheelButton->setType (CtKind::jogWheel);
-    SurfaceStyle::bind (*jogWheelButton, map, jogWheelId);
+    SurfaceStyle::bind (*jogWheelButton, map, jogWheelId, history);
 
     masterFaderButton->setType (CtKind::masterFader);
-    SurfaceStyle::bind (*masterFaderButton, map, masterFaderId);
+    SurfaceStyle::bind (*masterFaderButton, map, masterFaderId, history);
 }
 
 void ControlSection::paint (juce::Graphics& g)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/KelvoProX.h"
 #include "editor/Buttons.h"
 
 /** The function and transport area of the surface picture: 54 function buttons, the jog wheel
@@ -8,7 +9,7 @@ class ControlSection final : public juce::Component,
                              public juce::Button::Listener
 {
 public:
-    ControlSection();
+    explicit ControlSection (KelvoProX& core);
     ~ControlSection() override;
 
     /** Binds every button to its control node in the core's current map. */
@@ -22,6 +23,7 @@ public:
     void buttonClicked (juce::Button*) override {}
 
 private:
+    KelvoProX& core;
     juce::OwnedArray<MappableButton> functionButtons;  // ids 41 to 94, ascending
     std::unique_ptr<MappableButton> jogWheelButton;
     std::unique_ptr<juce::Label> jogLabel;

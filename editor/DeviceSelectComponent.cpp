@@ -1,56 +1,33 @@
 #include "editor/DeviceSelectComponent.h"
 
-#include "core/SurfaceConnection.h"
+#include "norvik_core/DeviceHelpers.h"
 #include "platform/MidiPorts.h"
 
-namespace DeviceHelpers
-{
-juce::StringArray getDeviceNames()
-{
-    return filterDeviceNames (tesk::MidiPortSystem::get().getOutputNames());
-}
-
-juce::StringArray filterDeviceNames (const juce::StringArray& portNames)
-{
-    juce::StringArray names;
-
-    for (const auto& name : portNames)
-        if (name.trim().isNotEmpty() && validDeviceName (name))
-            names.addIfNotAlreadyThere (name, false);
-
-    return names;
-}
-
-bool validDeviceName (const juce::String& name)
-{
-    return SurfaceConnection::isKelvoProPort (name)
-        || (name.containsIgnoreCase ("norvik") && name.containsIgnoreCase ("midi"));
-}
-} // namespace DeviceHelpers
+using norvik::DeviceHelpers;
 
 //==============================================================================
-DeviceSelectComponent::DeviceSelectComponent()
-    : DeviceSelectComponent (tesk::MidiPortSystem::get().getOutputNames())
+DeviceSelectComponent::DeviceSelectComponent (tesk::MidiPortSystem& ports)
+    : DeviceSelectComponent (ports.getOutputNames())
 {
-    portsWatch = std::make_unique<PortsWatch> (*this);
+    portsWatch = std::make_unique<PortsWatch> (*this, ports);
 }
 
-DeviceSelectComponent::PortsWatch::PortsWatch (DeviceSelectComponent& o) : owner (&o)
+DeviceSelectComponent::PortsWatch::PortsWatch (DeviceSelectComponent& o, tesk::MidiPortSystem& p) : owner (&o), ports (p)
 {
-    tesk::MidiPortSystem::get().addPortsListener (this);
+    ports.addPortsListener (this);
 }
 
 DeviceSelectComponent::PortsWatch::~PortsWatch()
 {
-    tesk::MidiPortSystem::get().removePortsListener (this);
+    ports.removePortsListener (this);
 }
 
 void DeviceSelectComponent::PortsWatch::midiPortsChanged()
 {
-    juce::MessageManager::callAsync ([safe = owner]
+    juce::MessageManager::callAsync ([safe = owner, &system = ports]
     {
         if (safe != nullptr)
-            safe->showPorts (tesk::MidiPortSystem::get().getOutputNames());
+            safe->showPorts (system.getOutputNames());
     });
 }
 

@@ -4,20 +4,6 @@
 
 #include "platform/MidiPorts.h"
 
-/** Which MIDI outputs the editor offers for sending a map: the surfaces' own ports. */
-namespace DeviceHelpers
-{
-    /** The acceptable output port names of the system, through the program's MIDI port layer. */
-    juce::StringArray getDeviceNames();
-
-    /** The acceptable names of a port list, in its order: each name once (case-sensitive),
-        no empty or blank names, only names validDeviceName accepts. */
-    juce::StringArray filterDeviceNames (const juce::StringArray& portNames);
-
-    /** True for a name containing "Kelvo" and "Pro", or "norvik" and "midi", ignoring case. */
-    bool validDeviceName (const juce::String& name);
-}
-
 /** The content of the "Select your device" dialog: a chooser of MIDI output ports, Connect and Cancel.
     Connect ends the enclosing modal dialog with 1, Cancel with 0. */
 class DeviceSelectComponent final : public juce::Component,
@@ -25,8 +11,8 @@ class DeviceSelectComponent final : public juce::Component,
                                     public juce::ComboBox::Listener
 {
 public:
-    /** Lists the system's acceptable output ports. */
-    DeviceSelectComponent();
+    /** Lists the acceptable output ports, and follows them as they come and go. */
+    explicit DeviceSelectComponent (tesk::MidiPortSystem& ports);
 
     /** Lists the acceptable names of the given port list. */
     explicit DeviceSelectComponent (const juce::StringArray& portNames);
@@ -46,11 +32,12 @@ private:
     /** The system's ports come and go while the dialog is open: the list follows them. */
     struct PortsWatch final : tesk::MidiPortSystem::PortsListener
     {
-        explicit PortsWatch (DeviceSelectComponent& owner);
+        PortsWatch (DeviceSelectComponent& owner, tesk::MidiPortSystem& ports);
         ~PortsWatch() override;
         void midiPortsChanged() override;
 
         juce::Component::SafePointer<DeviceSelectComponent> owner;
+        tesk::MidiPortSystem& ports;
     };
 
     juce::String lastSelectedDevice;

@@ -18,7 +18,7 @@ namespace
     constexpr StripRow stripRows[] { { 1, "REC." }, { 9, "SOLO." }, { 17, "MUTE." }, { 25, "SEL." } };
 }
 
-MixerSection::MixerSection()
+MixerSection::MixerSection (KelvoProX& c) : core (c)
 {
     using namespace SurfaceStyle;
 
@@ -77,20 +77,20 @@ MixerSection::~MixerSection()
 
 void MixerSection::setButtonTypes()
 {
-    auto* core = KelvoProX::getInstance();
-    const auto map = core != nullptr ? core->getCurrentMap() : CtMap (juce::ValueTree());
+    const auto map = core.getCurrentMap();
+    auto* history = &core.getUndoManager();
 
     for (int n = 0; n < numStrips; ++n)
     {
         knobs[n]->setLabel (knobLabels[n]);
         knobs[n]->setType (CtKind::knob);
-        SurfaceStyle::bind (*knobs[n], map, firstKnobId + n);
+        SurfaceStyle::bind (*knobs[n], map, firstKnobId + n, history);
     }
 
     for (int n = 0; n < numStrips; ++n)
     {
         faders[n]->setType (CtKind::fader);
-        SurfaceStyle::bind (*faders[n], map, firstFaderId + n);
+        SurfaceStyle::bind (*faders[n], map, firstFaderId + n, history);
     }
 
     for (int id = 1; id <= stripButtons.size(); ++id)
@@ -98,13 +98,13 @@ void MixerSection::setButtonTypes()
         if (id >= firstPushId)
             stripButtons[id - 1]->setLabel (pushLabels[id - firstPushId]);
 
-        SurfaceStyle::bind (*stripButtons[id - 1], map, id);
+        SurfaceStyle::bind (*stripButtons[id - 1], map, id, history);
     }
 
     for (int i = 0; i < pedalButtons.size(); ++i)
     {
         pedalButtons[i]->setType (CtKind::button);
-        SurfaceStyle::bind (*pedalButtons[i], map, userAId + i);
+        SurfaceStyle::bind (*pedalButtons[i], map, userAId + i, history);
     }
 }
 

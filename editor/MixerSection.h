@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/KelvoProX.h"
 #include "editor/Buttons.h"
 #include "model/SurfaceLayout.h"
 
@@ -10,7 +11,7 @@ class MixerSection final : public juce::Component,
                            public juce::Button::Listener
 {
 public:
-    MixerSection();
+    explicit MixerSection (KelvoProX& core);
     ~MixerSection() override;
 
     /** Binds every button to its control node in the core's current map. */
@@ -26,6 +27,7 @@ public:
     static constexpr int numStrips = SurfaceLayout::numStrips;
 
 private:
+    KelvoProX& core;
     juce::OwnedArray<MappableButton> stripButtons;  // ids 1 to 40: REC, SOLO, MUTE, SEL, push
     juce::OwnedArray<MappableButton> knobs;         // ids 95 to 102
     juce::OwnedArray<MappableButton> faders;        // ids 104 to 111

@@ -18,15 +18,10 @@ MappableButton* createButton (juce::Component& parent, juce::Button::Listener& l
     return button;
 }
 
-void bind (MappableButton& button, const CtMap& map, int controlId)
+void bind (MappableButton& button, const CtMap& map, int controlId, juce::UndoManager* history)
 {
-    const auto control = map.getControlById (controlId);
-    button.setMapping (control);
-
-    if (! control.isValid())
-        button.showMissingControl (controlId);
-
-    button.setEnabled (control.isValid());
+    button.bindTo (map, controlId, history);
+    button.setEnabled (button.isBound());
 }
 
 juce::Font labelFont()

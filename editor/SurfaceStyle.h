@@ -14,10 +14,10 @@ namespace SurfaceStyle
     /** A fixed, centred, black label with the surface font, made visible in the parent. */
     juce::Label* createLabel (juce::Component& parent, const juce::String& componentId, const juce::String& text);
 
-    /** Binds a button to the node of a control id. A map read from a file may lack the node: the
-        button then still stands for its control (its text follows the working table) but is
-        disabled, since there is no node an edit could go to. */
-    void bind (MappableButton& button, const CtMap& map, int controlId);
+    /** Binds a button to the node of a control id, its edits recorded in `history`. A map read
+        from a file may lack the node: the button then still stands for its control (its text
+        follows the control's record) but is disabled, since there is no node an edit could go to. */
+    void bind (MappableButton& button, const CtMap& map, int controlId, juce::UndoManager* history);
 
     /** The font of every label of the surface picture. */
     juce::Font labelFont();

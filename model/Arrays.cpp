@@ -4,12 +4,8 @@
 
 namespace Defa
 {
-WorkingTable cb {};
-WorkingTable lg {};
-WorkingTable ud {};
-
-// The HUI table keeps its types and channels for the whole run; its values live in the map tree.
-WorkingTable lv {
+// Ids 1 to 54 send notes on channel 1 in the HUI mode, whatever its map says; its values live in the map.
+const TableRecord lv[numControls] {
     { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 },  // ids 1 to 6
     { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 },  // ids 7 to 12
     { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 },  // ids 13 to 18
@@ -21,8 +17,6 @@ WorkingTable lv {
     { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 }, { 9, 0x90, 0 },  // ids 49 to 54
     // ids 55 to 114: no assignment
 };
-
-WorkingTable* const arrForMoid[4] { &cb, &lg, &lv, &ud };
 
 const TableRecord cubaseButtons0[numControls] {
     {  9, 0x90,   0 }, {  9, 0x90,   1 }, {  9, 0x90,   2 }, {  9, 0x90,   3 }, {  9, 0x90,   4 }, {  9, 0x90,   5 },  // ids 1 to 6
@@ -102,41 +96,15 @@ namespace
     }
 }
 
-WorkingTable& tableForMode (int modeId)
-{
-    switch (modeId)
-    {
-        case CtMode::logic:       return lg;
-        case CtMode::proTools:    return lv;
-        case CtMode::userDefined: return ud;
-        default:                  return cb;
-    }
-}
-
-juce::uint8* workingRecord (int modeId, int controlId)
-{
-    const int index = mappCid2Ind (controlId);
-    return index < 0 ? nullptr : tableForMode (modeId)[index];
-}
-
-int getMsgType (int mode, int id)
-{
-    const auto* record = workingRecord (mode, id);
-    return record != nullptr ? record[0] : 0;
-}
-
-int getChan (int mode, int id)
-{
-    const auto* record = workingRecord (mode, id);
-    return (record != nullptr ? (record[1] & 0x0f) : 0) + 1;
-}
-
 int getButtonValue2 (int mode, int k)
 {
     if (k < 40)
         return k;
 
-    return juce::isPositiveAndBelow (k, numControls) ? tableForMode (mode)[k][2] : 0;
+    if (! juce::isPositiveAndBelow (k, numControls))
+        return 0;
+
+    return mode == huiMode ? lv[k][2] : cubaseButtons0[k][2];
 }
 
 int factoryValue (int mode, int id)
@@ -144,15 +112,8 @@ int factoryValue (int mode, int id)
     const int k = indexForId (id);
     const int kind = typeForId (id);
 
-    // A Mackie button's factory value is its record's in the table every Mackie mode is seeded
-    // from, not in the working table, which edits and loaded files change.
     if (CtMode (mode).isMack())
-    {
-        if (kind != CtKind::button)
-            return getValue (mode, kind, k);
-
-        return k < 40 ? k : (juce::isPositiveAndBelow (k, numControls) ? (int) cubaseButtons0[k][2] : 0);
-    }
+        return kind == CtKind::button ? getButtonValue2 (mode, k) : getValue (mode, kind, k);
 
     if (kind == CtKind::button)
     {

@@ -4,33 +4,22 @@
 
 #include "model/Functors.h"
 
-/** Factory assignments, the per-mode working tables and the value lists of every control.
+/** Factory assignments and the value lists of every control.
 
-    A working-table record holds three bytes per control, at array index id - 1:
-    the message type code (9 note, 11 control change, 12 program change, 14 pitch bend),
-    the MIDI status byte (type code << 4 | channel - 1) and the data byte. */
+    A table record holds three bytes per control, at array index id - 1: the message type code
+    (9 note, 11 control change, 12 program change, 14 pitch bend), the MIDI status byte
+    (type code << 4 | channel - 1) and the data byte. What a control of a given map sends is
+    worked out from that map alone (model/ControlRecord.h); these tables are constant. */
 namespace Defa
 {
     using TableRecord = juce::uint8[3];
-    using WorkingTable = TableRecord[numControls];
-
-    /** Working tables: MCP (and every unmapped Mackie mode), Logic, HUI, User Defined (MCP). */
-    extern WorkingTable cb;
-    extern WorkingTable lg;
-    extern WorkingTable lv;
-    extern WorkingTable ud;
-
-    /** The working tables by mode id 0 to 3. */
-    extern WorkingTable* const arrForMoid[4];
-
-    /** The working table that serves a mode id: cb for 0 and every id outside 1 to 3. */
-    WorkingTable& tableForMode (int modeId);
-
-    /** The record of a control in a mode's working table; nullptr for ids outside 1 to 114. */
-    juce::uint8* workingRecord (int modeId, int controlId);
 
     /** Factory records of the Mackie modes, by control id - 1. */
     extern const TableRecord cubaseButtons0[numControls];
+
+    /** The HUI mode's fixed message types and channels, by control id - 1 (its functions are the
+        map's values, so the data bytes stay 0). */
+    extern const TableRecord lv[numControls];
 
     extern const juce::uint8 abletonLiveKnobValues[8];
     extern const juce::uint8 abletonLiveJogWheelValues[1];
@@ -47,9 +36,8 @@ namespace Defa
     /** Message type codes in chooser order: note, control change, program change, pitch bend. */
     extern const int tyvaOfSele[4];
 
-    int getMsgType (int mode, int id);
-    int getChan (int mode, int id);
-
+    /** A button's factory data byte by kind index: k below 40, else its record in the mode's
+        factory table. */
     int getButtonValue2 (int mode, int k);
     int factoryValue (int mode, int id);
 

@@ -1,15 +1,17 @@
 #include "model/Assignment.h"
 
 #include "model/Arrays.h"
-#include "model/ControllerMap.h"
+#include "model/ControlRecord.h"
 #include "model/Names.h"
 
 namespace Defa
 {
-juce::String assignmentText (int mode, int kind, int controlId, int value)
+juce::String assignmentText (const CtMap& map, int kind, int controlId, int value)
 {
-    const int code = getMsgType (mode, controlId);
-    const int channel = getChan (mode, controlId);
+    const int mode = map.getCtMode();
+    const auto record = recordOf (map, controlId);
+    const int code = record.typeCode;
+    const int channel = record.channel();
 
     if (mode == CtMode::proTools)
     {

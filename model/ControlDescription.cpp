@@ -1,6 +1,7 @@
 #include "model/ControlDescription.h"
 
 #include "model/Arrays.h"
+#include "model/ControlRecord.h"
 #include "model/Names.h"
 #include "model/Vocabulary.h"
 
@@ -55,10 +56,12 @@ juce::String physicalName (int controlId)
     return "Control " + number (controlId);
 }
 
-juce::String assignmentInWords (int mode, int kind, int controlId, int value)
+juce::String assignmentInWords (const CtMap& map, int kind, int controlId, int value)
 {
-    const int code = Defa::getMsgType (mode, controlId);
-    const auto channel = ", channel " + juce::String (Defa::getChan (mode, controlId));
+    const int mode = map.getCtMode();
+    const auto record = Defa::recordOf (map, controlId);
+    const int code = record.typeCode;
+    const auto channel = ", channel " + juce::String (record.channel());
 
     if (mode == CtMode::proTools)
     {
@@ -91,18 +94,18 @@ juce::String controllerInWords (int number)
     return "Control change " + juce::String (number) + (name.isEmpty() || name == "--" ? juce::String() : " (" + name + ")");
 }
 
-bool differsFromFactory (int mode, int controlId, int value)
+bool differsFromFactory (const CtMap& map, int controlId, int value)
 {
-    const auto* record = Defa::workingRecord (mode, controlId);
-    if (record == nullptr)
+    if (mappCid2Ind (controlId) < 0)
         return false;
 
+    const auto mode = map.getCtMode();
     if (value != Defa::factoryValue (mode, controlId))
         return true;
 
-    // The HUI table's types and channels never change; every Mackie table starts from one.
-    const auto* factory = Defa::cubaseButtons0[controlId - 1];
-    return CtMode (mode).isMack() && (record[0] != factory[0] || record[1] != factory[1]);
+    const auto record = Defa::recordOf (map, controlId);
+    const auto factory = Defa::factoryRecord (mode, controlId);
+    return record.typeCode != factory.typeCode || record.status != factory.status;
 }
 
 juce::String whyNotEditable (int mode, int controlId)
@@ -113,11 +116,11 @@ juce::String whyNotEditable (int mode, int controlId)
     return {};
 }
 
-juce::String tooltip (int mode, int kind, int controlId, int value)
+juce::String tooltip (const CtMap& map, int kind, int controlId, int value)
 {
-    auto text = physicalName (controlId) + dash + assignmentInWords (mode, kind, controlId, value);
+    auto text = physicalName (controlId) + dash + assignmentInWords (map, kind, controlId, value);
 
-    if (const auto why = whyNotEditable (mode, controlId); why.isNotEmpty())
+    if (const auto why = whyNotEditable (map.getCtMode(), controlId); why.isNotEmpty())
         text << "\n" << why;
 
     return text;

@@ -1,6 +1,7 @@
 #include "model/ControllerMap.h"
 
 #include "model/Arrays.h"
+#include "model/ControlRecord.h"
 
 //==============================================================================
 CtMap::CtMap() : state (Tags::map)
@@ -97,13 +98,6 @@ void CtMap::setDefaultValues (juce::UndoManager* undo)
 {
     const auto mode = getCtMode();
 
-    // Every Mackie-mode map shares one factory table; building any of them re-seeds all three.
-    if (mode.isMack())
-    {
-        for (auto* table : { &Defa::ud, &Defa::lg, &Defa::cb })
-            std::memcpy (*table, Defa::cubaseButtons0, sizeof (Defa::cubaseButtons0));
-    }
-
     for (int index = 0; index < getNumControls(); ++index)
     {
         auto control = getControl (index);
@@ -113,8 +107,9 @@ void CtMap::setDefaultValues (juce::UndoManager* undo)
         if (! control.isValid() || mappCid2Ind (id) < 0)
             continue;
 
-        control.setProperty (Tags::type, Defa::getMstyStr (Defa::getMsgType (mode, id)), undo);
-        control.setProperty (Tags::chan, Defa::getChan (mode, id), undo);
+        const auto factory = Defa::factoryRecord (mode, id);
+        control.setProperty (Tags::type, Defa::getMstyStr (factory.typeCode), undo);
+        control.setProperty (Tags::chan, factory.channel(), undo);
         control.setProperty (Tags::value, Defa::factoryValue (mode, id), undo);
     }
 }

@@ -16,8 +16,8 @@ public:
     /** Rebuilds the whole skeleton: mode 0, and 114 controls with neutral values. */
     void addMissingProperties();
 
-    /** Writes the factory type, channel and value of every control and re-seeds the working
-        tables; the map's changes go to `undo` when one is given (the tables' are the caller's). */
+    /** Writes the factory type, channel and value of every control of this map, and of no other;
+        the changes go to `undo` when one is given. */
     void setDefaultValues (juce::UndoManager* undo = nullptr);
 
     void reset() { setDefaultValues(); }

@@ -4,6 +4,7 @@
 #include "model/Arrays.h"
 #include "model/Assignment.h"
 #include "model/ControlDescription.h"
+#include "model/ControlRecord.h"
 #include "model/SurfaceLayout.h"
 
 namespace MapPicture
@@ -111,18 +112,12 @@ Content describe (const CtMap& map, bool xs, const juce::String& name)
 
     for (int id = SurfaceLayout::firstControlId; id <= SurfaceLayout::lastControlId; ++id)
     {
-        const auto control = map.getControlById (id);
-        int value = 0;
-
-        // A control a file lacks sends what its working-table record holds, as in the editor.
-        if (control.isValid())
-            value = (int) control.getProperty (Tags::value);
-        else if (const auto* record = Defa::workingRecord (content.mode, id))
-            value = (int) record[2];
+        // A control a file lacks shows its record's data byte, as in the editor.
+        const int value = Defa::shownValue (map, id);
 
         auto& text = content.controls[(size_t) (id - 1)];
-        text.text = Defa::assignmentText (content.mode, Defa::kindForCid (id), id, value).trim();
-        text.changed = ControlDescription::differsFromFactory (content.mode, id, value);
+        text.text = Defa::assignmentText (map, Defa::kindForCid (id), id, value).trim();
+        text.changed = ControlDescription::differsFromFactory (map, id, value);
     }
 
     return content;

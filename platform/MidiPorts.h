@@ -28,10 +28,9 @@ public:
     virtual void stop() = 0;
 };
 
-/** The one place through which the program lists and opens MIDI ports.
-
-    The default backend is the system's MIDI through JUCE; with TESK_MIDI=simulated the ports
-    are those of an in-process simulated product (see SimulatedProduct). */
+/** The one place through which the program lists and opens MIDI ports. The programs choose a
+    backend at start (the system's MIDI through JUCE, or a simulated product) and hand it to
+    whatever needs ports. */
 class MidiPortSystem
 {
 public:
@@ -66,16 +65,6 @@ public:
         removed before it is destroyed; removing waits for a call to it under way. */
     void addPortsListener (PortsListener* listener);
     void removePortsListener (PortsListener* listener);
-
-    /** The process-wide backend, chosen from TESK_MIDI on first use. */
-    static MidiPortSystem& get();
-
-    /** Puts another backend in place of the process-wide one; returns the one it replaces.
-        For tests that need ports behaving in ways no device can be asked to. */
-    static std::unique_ptr<MidiPortSystem> replace (std::unique_ptr<MidiPortSystem> backend);
-
-    /** True when TESK_MIDI selects the simulated devices. */
-    static bool simulatedRequested();
 
 protected:
     /** For backends: tells every listener, on the calling thread. */

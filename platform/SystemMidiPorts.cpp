@@ -1,8 +1,5 @@
 #include "platform/MidiPorts.h"
 
-#include "platform/SimulatedMidiPorts.h"
-#include "platform/OutsideText.h"
-
 #include <condition_variable>
 #include <thread>
 
@@ -198,37 +195,6 @@ void MidiPortSystem::notifyPortsChanged()
     for (auto* listener : current)
         if (std::find (listeners.begin(), listeners.end(), listener) != listeners.end())
             listener->midiPortsChanged();
-}
-
-bool MidiPortSystem::simulatedRequested()
-{
-    return tesk::OutsideText::environmentVariable ("TESK_MIDI", {}).trim() == "simulated";
-}
-
-namespace
-{
-    std::unique_ptr<MidiPortSystem>& processWideBackend()
-    {
-        static std::unique_ptr<MidiPortSystem> instance;
-        return instance;
-    }
-}
-
-MidiPortSystem& MidiPortSystem::get()
-{
-    auto& instance = processWideBackend();
-
-    if (instance == nullptr)
-        instance = simulatedRequested() ? createSimulatedMidiPorts() : createSystemMidiPorts();
-
-    return *instance;
-}
-
-std::unique_ptr<MidiPortSystem> MidiPortSystem::replace (std::unique_ptr<MidiPortSystem> backend)
-{
-    get();
-    std::swap (processWideBackend(), backend);
-    return backend;
 }
 
 } // namespace tesk

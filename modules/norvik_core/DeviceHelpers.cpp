@@ -5,9 +5,25 @@
 namespace norvik
 {
 
-juce::StringArray DeviceHelpers::getDeviceNames (bool outputs)
+bool DeviceHelpers::isKelvoProPort (const juce::String& name)
 {
-    return getDeviceNames (outputs, tesk::MidiPortSystem::get());
+    return name.containsIgnoreCase ("kelvo") && name.containsIgnoreCase ("pro");
+}
+
+bool DeviceHelpers::validDeviceName (const juce::String& name)
+{
+    return isKelvoProPort (name) || (name.containsIgnoreCase ("norvik") && name.containsIgnoreCase ("midi"));
+}
+
+juce::StringArray DeviceHelpers::filterDeviceNames (const juce::StringArray& portNames)
+{
+    juce::StringArray names;
+
+    for (const auto& name : portNames)
+        if (name.trim().isNotEmpty() && validDeviceName (name))
+            names.addIfNotAlreadyThere (name, false);
+
+    return names;
 }
 
 juce::StringArray DeviceHelpers::getDeviceNames (bool outputs, tesk::MidiPortSystem& ports)

@@ -7,12 +7,25 @@ namespace tesk { class MidiPortSystem; }
 namespace norvik
 {
 
-/** Port names as the upgrader sees them, read through the program's MIDI port layer. */
+/** What the programs know of the maker's port names, in one place: which ports are a KelvoPro
+    surface's, which outputs the editor offers for sending a map, and the name a device presents
+    while it runs its firmware loader (the upgrader's lists and checks). Which product a name
+    belongs to is the product catalogue's (Product::fromDeviceName). */
 struct DeviceHelpers final
 {
+    /** True for the names of KelvoPro ports ("Kelvo" and "Pro", in any case). */
+    static bool isKelvoProPort (const juce::String& name);
+
+    /** The outputs the editor offers for sending a map: a KelvoPro's, or a Norvik MIDI
+        interface's ("norvik" and "midi", in any case). */
+    static bool validDeviceName (const juce::String& name);
+
+    /** The names of a port list that validDeviceName accepts, in its order, each once
+        (case-sensitive), no empty or blank names. */
+    static juce::StringArray filterDeviceNames (const juce::StringArray& portNames);
+
     /** Output names when `outputs` is true, input names otherwise: blank names dropped, each
         name once (first occurrence kept), otherwise in the system's order. */
-    static juce::StringArray getDeviceNames (bool outputs);
     static juce::StringArray getDeviceNames (bool outputs, tesk::MidiPortSystem& ports);
 
     /** Not strict: every name. Strict: only the loader's ports (case-sensitive). */

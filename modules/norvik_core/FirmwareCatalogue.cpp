@@ -39,7 +39,7 @@ juce::Result Product::parseCatalogue (const void* data, size_t numBytes, int pro
     return juce::Result::ok();
 }
 
-juce::Result Product::fetchAvailableFirmwares (int productId, juce::ValueTree& firmwares)
+juce::Result Product::fetchAvailableFirmwares (int productId, juce::ValueTree& firmwares, const Network::Limits& limits)
 {
     if (productId < 0 || productId == Unknown)
         return juce::Result::fail ("Cannot fetch firmware details for Unknown product");
@@ -57,7 +57,7 @@ juce::Result Product::fetchAvailableFirmwares (int productId, juce::ValueTree& f
         return juce::Result::fail ("The firmware server is currently unavailable.");
 
     Network::Request request;
-    request.limits = Network::catalogueLimits();
+    request.limits = limits;
     const auto reply = Network::getWhileDispatching (address, request);
 
     if (! reply.completed())

@@ -418,16 +418,14 @@ Network::Limits Network::probeLimits()
     return limits;
 }
 
-Network::Limits& Network::catalogueLimits()
+Network::Limits Network::catalogueLimits()
 {
-    static Limits limits { 10000, 20000, 10000, 1024 * 1024 };
-    return limits;
+    return { 10000, 20000, 10000, 1024 * 1024 };
 }
 
-Network::Limits& Network::downloadLimits()
+Network::Limits Network::downloadLimits()
 {
-    static Limits limits { 10000, 120000, 30000, 1024 * 1024 };
-    return limits;
+    return { 10000, 120000, 30000, 1024 * 1024 };
 }
 
 Network::Reply Network::get (const juce::String& url, const Request& request)

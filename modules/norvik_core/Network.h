@@ -35,11 +35,11 @@ struct Network final
     /** The reachability probe's limits: it reads the answer's head, never its body. */
     static Limits probeLimits();
 
-    /** The catalogue's limits: a real catalogue is a few kB. Tests may shorten them. */
-    static Limits& catalogueLimits();
+    /** The catalogue's limits: a real catalogue is a few kB. */
+    static Limits catalogueLimits();
 
-    /** A firmware image's limits: no image comes near 1 MiB. Tests may shorten them. */
-    static Limits& downloadLimits();
+    /** A firmware image's limits: no image comes near 1 MiB. */
+    static Limits downloadLimits();
 
     /** True when a GET on the address gets an answer with a status of 200 to 299. */
     static bool canConnectToWebsite (const juce::URL& url);

@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "norvik_core/Network.h"
+
 #include "norvik_core/ProductId.h"
 
 namespace norvik
@@ -86,7 +88,8 @@ public:
     static bool validPID (int productId) { return productId != Unknown; }
 
     /** Replaces `firmwares` by the server's catalogue entries for this product id. */
-    static juce::Result fetchAvailableFirmwares (int productId, juce::ValueTree& firmwares);
+    static juce::Result fetchAvailableFirmwares (int productId, juce::ValueTree& firmwares,
+                                                 const Network::Limits& limits = Network::catalogueLimits());
 
     /** Replaces `firmwares` by the entries for this product id of a catalogue document (the
         server's answer, as received); fails with the texts of fetchAvailableFirmwares. */

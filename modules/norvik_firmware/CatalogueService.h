@@ -53,7 +53,8 @@ class FirmwareDownload final : private juce::Thread
 public:
     static constexpr int pollSliceMs = 32;
 
-    FirmwareDownload (const juce::String& address, const juce::File& target);
+    FirmwareDownload (const juce::String& address, const juce::File& target,
+                      const Network::Limits& limits = Network::downloadLimits());
     ~FirmwareDownload() override;
 
     bool isFinished() const { return finished.load(); }
@@ -64,13 +65,15 @@ public:
     juce::int64 getBytesReceived() const { return received.load(); }
 
     /** Runs the message loop in 32 ms slices until the download ends. Returns its result. */
-    static juce::Result downloadWhileDispatching (const juce::String& address, const juce::File& target);
+    static juce::Result downloadWhileDispatching (const juce::String& address, const juce::File& target,
+                                                  const Network::Limits& limits = Network::downloadLimits());
 
 private:
     void run() override;
 
     const juce::String address;
     const juce::File target;
+    const Network::Limits limits;
     std::atomic<bool> finished { false };
     std::atomic<juce::int64> received { 0 };
     juce::String error;  // written by the thread before `finished` is set

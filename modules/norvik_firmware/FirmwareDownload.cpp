@@ -8,8 +8,8 @@
 namespace norvik
 {
 
-FirmwareDownload::FirmwareDownload (const juce::String& a, const juce::File& t)
-    : juce::Thread ("Firmware download"), address (a), target (t)
+FirmwareDownload::FirmwareDownload (const juce::String& a, const juce::File& t, const Network::Limits& l)
+    : juce::Thread ("Firmware download"), address (a), target (t), limits (l)
 {
     startThread();
 }
@@ -17,7 +17,7 @@ FirmwareDownload::FirmwareDownload (const juce::String& a, const juce::File& t)
 FirmwareDownload::~FirmwareDownload()
 {
     cancelRequested = true;
-    stopThread (Network::downloadLimits().deadlineMs + 5000);
+    stopThread (limits.deadlineMs + 5000);
 }
 
 juce::Result FirmwareDownload::getResult() const
@@ -41,7 +41,7 @@ void FirmwareDownload::run()
     juce::MemoryBlock image;
 
     Network::Request request;
-    request.limits = Network::downloadLimits();
+    request.limits = limits;
     request.cancel = &cancelRequested;
     request.sink = [this, &image] (const void* data, size_t numBytes)
     {
@@ -76,9 +76,10 @@ void FirmwareDownload::run()
     finished = true;
 }
 
-juce::Result FirmwareDownload::downloadWhileDispatching (const juce::String& address, const juce::File& target)
+juce::Result FirmwareDownload::downloadWhileDispatching (const juce::String& address, const juce::File& target,
+                                                        const Network::Limits& limits)
 {
-    FirmwareDownload download (address, target);
+    FirmwareDownload download (address, target, limits);
 
     // The request itself ends at its deadline or when it stalls.
     while (! download.isFinished())

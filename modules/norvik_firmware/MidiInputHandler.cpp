@@ -17,8 +17,8 @@ void UploadClock::tick (int milliseconds)
 }
 
 //==============================================================================
-MidiInputHandler::MidiInputHandler (UploadHost& o, tesk::MidiPortSystem& p)
-    : owner (o), ports (p), productId (o.getProductId())
+MidiInputHandler::MidiInputHandler (UploadHost& o, tesk::MidiPortSystem& p, int mm)
+    : owner (o), ports (p), productId (o.getProductId()), macMajor (mm)
 {
     resetStatusBits();
 }
@@ -229,7 +229,7 @@ MidiInputHandler::Wait MidiInputHandler::sendCommand (UploadPhase phase)
 MidiInputHandler::Wait MidiInputHandler::writeBlocks (int total)
 {
     // The tick counter runs on across blocks; only a wait that times out resets it.
-    const bool paced = _mac_major >= throttleFromMacMajor;
+    const bool paced = macMajor >= throttleFromMacMajor;
     const int blocks = (int) ((programSize + (juce::uint64) blockDataSize - 1) / (juce::uint64) blockDataSize);
     pacing = 0;
     juce::MidiBuffer buffer;

@@ -34,7 +34,8 @@ public:
     static constexpr int answerTickLimit = 180;
     static constexpr int extraBlockTickLimit = 30;
 
-    explicit MidiInputHandler (UploadHost& owner, tesk::MidiPortSystem& ports = tesk::MidiPortSystem::get());
+    /** `macMajor` decides whether write blocks are paced (see throttleFromMacMajor). */
+    MidiInputHandler (UploadHost& owner, tesk::MidiPortSystem& ports, int macMajor = readMacMajor());
     ~MidiInputHandler() override;
 
     /** Opens the input and the output of that name (exact comparison); a side whose name is not
@@ -105,6 +106,7 @@ private:
     juce::HeapBlock<juce::uint8> programData;
     juce::uint64 programSize = 0;
     const int productId;
+    const int macMajor;
 
     std::atomic<bool> connectAcknowledged { false };
     std::atomic<bool> eraseAcknowledged { false };

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "norvik_core/Network.h"
 #include "norvik_firmware/UpgradeProtocol.h"
 
 namespace norvik
 {
 
-/** Everything that tunes an upgrade, in one object handed to UpgradeSession. The session keeps
-    the process-wide switches (bTest, _mac_major) in step with it. */
+/** Everything that tunes an upgrade, in one object handed to UpgradeSession. */
 struct UpgradeOptions
 {
     /** An unknown device is taken for the product the upgrade was opened for, and any port may
@@ -25,6 +25,10 @@ struct UpgradeOptions
     };
 
     Pauses pauses;
+
+    /** The bounds of the requests to the catalogue server; a test may shorten them. */
+    Network::Limits catalogueLimits = Network::catalogueLimits();
+    Network::Limits downloadLimits = Network::downloadLimits();
 };
 
 } // namespace norvik

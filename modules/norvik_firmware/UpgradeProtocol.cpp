@@ -5,8 +5,6 @@
 namespace norvik
 {
 
-int _mac_major = readMacMajor();
-bool bTest = false;
 
 int readMacMajor()
 {

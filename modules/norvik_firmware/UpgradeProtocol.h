@@ -66,17 +66,10 @@ juce::MidiMessage carrierFor (juce::uint8 byte);
 
 //==============================================================================
 /** The second component of the operating system's version number, as the framework reports
-    it relative to its macOS base; it decides whether write blocks are paced. Set when an
-    upgrade starts. */
-extern int _mac_major;
-
-/** Test mode of the wizard: an unknown device is taken for the launch product. */
-extern bool bTest;
-
-/** What _mac_major should be on this machine. */
+    it relative to its macOS base; it decides whether write blocks are paced. */
 int readMacMajor();
 
-/** Block bytes are paced (one 1 ms pause per two messages) from this _mac_major on. */
+/** Block bytes are paced (one 1 ms pause per two messages) from this readMacMajor() on. */
 inline constexpr int throttleFromMacMajor = 15;
 
 } // namespace norvik

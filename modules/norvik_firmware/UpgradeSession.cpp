@@ -24,9 +24,6 @@ UpgradeSession::UpgradeSession (int id, bool online, UpgradeQuestions& q, Upgrad
       defaultOnlineMode (online),
       options (o)
 {
-    // The process-wide switches follow the session's options.
-    bTest = options.testMode;
-    _mac_major = options.macMajor;
     updateButtonEnablement();
 }
 
@@ -62,7 +59,7 @@ void UpgradeSession::resetDevicesInUpgradeMode()
 void UpgradeSession::ensureHandler()
 {
     if (handler == nullptr)
-        handler = std::make_unique<MidiInputHandler> (*this, ports);
+        handler = std::make_unique<MidiInputHandler> (*this, ports, options.macMajor);
 }
 
 //==============================================================================
@@ -163,7 +160,6 @@ void UpgradeSession::toggleOnlineMode()
 void UpgradeSession::toggleTestMode()
 {
     options.testMode = ! options.testMode;
-    bTest = options.testMode;
     view.setWindowTitle (getWindowName() + (options.testMode ? "." : ""));
 }
 
@@ -444,7 +440,7 @@ bool UpgradeSession::doStep4()
     if (onlineMode)
     {
         firmwares = juce::ValueTree ("firmwares");
-        lastFetchResult = Product::fetchAvailableFirmwares ((int) product, firmwares);
+        lastFetchResult = Product::fetchAvailableFirmwares ((int) product, firmwares, options.catalogueLimits);
 
         if (firmwares.getNumChildren() > 0)
         {
@@ -508,7 +504,7 @@ bool UpgradeSession::loadFromServer()
     firmwareFile = folder.file ("firmware.bin");
 
     const auto address = FirmwareList::downloadAddress (firmwares, *index);
-    const auto downloaded = FirmwareDownload::downloadWhileDispatching (address, firmwareFile);
+    const auto downloaded = FirmwareDownload::downloadWhileDispatching (address, firmwareFile, options.downloadLimits);
 
     if (downloaded.failed())
     {

@@ -22,7 +22,7 @@ class UpgradeSession final : public UploadHost
 {
 public:
     UpgradeSession (int productId, bool onlineMode, UpgradeQuestions& questions, UpgradeView& view,
-                    tesk::MidiPortSystem& ports = tesk::MidiPortSystem::get(), const UpgradeOptions& options = {});
+                    tesk::MidiPortSystem& ports, const UpgradeOptions& options = {});
 
     /** Restarts every device still in its firmware loader, then closes the loader's ports. */
     ~UpgradeSession() override;

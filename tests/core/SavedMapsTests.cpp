@@ -4,11 +4,28 @@
 #include <gtest/gtest.h>
 
 #include "core/KelvoProX.h"
+#include "core/Messages.h"
 #include "core/SavedMaps.h"
-#include "tests/support/ProcessStateGuard.h"
+#include "simulator/SimulatedMidiPorts.h"
 
 namespace
 {
+/** A core of its own for each test, on a simulated surface, that never writes its settings. */
+struct TestCore
+{
+    TestCore() : ports (config()), core (ports) { core.setSavesSettingsOnExit (false); }
+
+    static tesk::SimulatedProduct::Config config()
+    {
+        tesk::SimulatedProduct::Config c;
+        c.powerOnTransfer = Messages::powerOnTransfer;
+        return c;
+    }
+
+    tesk::SimulatedMidiPorts ports;
+    KelvoProX core;
+};
+
 juce::String savedText (const juce::ValueTree& modes)
 {
     return modes.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
@@ -29,8 +46,8 @@ juce::StringArray slugsOf (const juce::ValueTree& modes)
 
 TEST (SavedMaps, WhatTheCoreSavesReadsBackWhole)
 {
-    const tesk::test::ProcessStateGuard processState;
-    auto& core = *KelvoProX::getInstance();
+    TestCore test;
+    auto& core = test.core;
     core.setControlMode (CtMode::userDefined);
     core.getCurrentMap().getControlById (5).setProperty (Tags::value, 64, nullptr);
 
@@ -82,8 +99,8 @@ const std::vector<BrokenMap>& brokenMaps()
 
 TEST (SavedMaps, TheLoaderAndTheSettingsAgreeOnWhatAMapIs)
 {
-    const tesk::test::ProcessStateGuard processState;
-    auto& core = *KelvoProX::getInstance();
+    TestCore test;
+    auto& core = test.core;
     const auto good = core.getModesTree().getChild (3).createCopy();
 
     ASSERT_TRUE (SavedMaps::checkMap (good).wasOk());
@@ -127,8 +144,8 @@ TEST (SavedMaps, TheLoaderAndTheSettingsAgreeOnWhatAMapIs)
 
 TEST (SavedMaps, EachMapThatCanBeReadIsRestored)
 {
-    const tesk::test::ProcessStateGuard processState;
-    auto& core = *KelvoProX::getInstance();
+    TestCore test;
+    auto& core = test.core;
     core.setControlMode (CtMode::logic);
     const auto good = core.getModesTree().createCopy();
 

@@ -1,20 +1,26 @@
-// The settings file as the core keeps it: where it lives, maps carried over from where earlier
-// versions kept them, a restore that takes back every map it can, numbered copies of what it
-// could not read, and saves that fail loudly and never cut the file.
+// The settings file as the core keeps it: where it lives, what is read of it and what is kept
+// aside, maps carried over from where earlier versions kept them, a restore that takes back
+// every map it can, numbered copies of what it could not read, and saves that fail loudly and
+// never cut the file.
 //
-// Each case needs a core of its own (its settings file is chosen when it is made, and a core
-// is never made twice in a process), so each runs in a child process.
+// The cases with a core run each in a child process: a core's settings file is chosen when the core is made,
+// from the environment, which the cases change, and some cases limit what the process may write.
 
 #include <gtest/gtest.h>
 
 #include "core/KelvoProX.h"
 #include "core/MapDocument.h"
+#include "core/Messages.h"
 #include "core/SavedMaps.h"
 #include "core/Settings.h"
+#include "simulator/SimulatedMidiPorts.h"
 #include "tests/support/TestFolders.h"
 
 #include <csignal>
+#include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <sys/resource.h>
 
 namespace
@@ -44,6 +50,29 @@ private:
 };
 
 #define EXPECT_CHILD_PASSES(body) EXPECT_EXIT ({ Child child; body; child.end(); }, ::testing::ExitedWithCode (0), "")
+
+/** A core as the editor makes one, on a simulated surface; gone(), as when the editor ends,
+    writes its settings. */
+class Editor
+{
+public:
+    Editor() : ports (config()), core (std::make_unique<KelvoProX> (ports)) {}
+
+    KelvoProX& operator*() { return *core; }
+    KelvoProX* operator->() { return core.get(); }
+    void gone() { core.reset(); }
+
+private:
+    static tesk::SimulatedProduct::Config config()
+    {
+        tesk::SimulatedProduct::Config c;
+        c.powerOnTransfer = Messages::powerOnTransfer;
+        return c;
+    }
+
+    tesk::SimulatedMidiPorts ports;
+    std::unique_ptr<KelvoProX> core;
+};
 
 /** The process may write no file past `bytes`: a larger write goes short, then fails with
     EFBIG, as on a disk that fills up. */
@@ -122,6 +151,10 @@ class SettingsFile : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A child made by a plain fork has no timer thread if the parent already ran one, and
+        // the core writes its settings from a timer: each child starts the program afresh.
+        GTEST_FLAG_SET (death_test_style, "threadsafe");
+
         folder = tesk::test::freshFolder ("settings-file");
         ::setenv ("TESK_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
         file = folder.getChildFile ("KelvoProX.conf");
@@ -132,6 +165,163 @@ protected:
     const juce::String previous = juce::SystemStats::getEnvironmentVariable ("TESK_SETTINGS_DIR", {});
     juce::File folder, file;
 };
+
+/** Sets or removes an environment variable for one scope. */
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* n, const char* value) : name (n)
+    {
+        if (const char* old = std::getenv (name))
+            previous = old;
+
+        if (value != nullptr)
+            ::setenv (name, value, 1);
+        else
+            ::unsetenv (name);
+    }
+
+    ~ScopedEnvironmentVariable()
+    {
+        if (previous.has_value())
+            ::setenv (name, previous->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedEnvironmentVariable)
+};
+
+TEST (SettingsTest, StorageOptionsAndTheFolderRedirect)
+{
+    const auto options = Settings::storageOptions();
+    EXPECT_EQ (options.applicationName, "KelvoProX");
+    EXPECT_EQ (options.filenameSuffix, ".conf");
+    EXPECT_EQ (options.osxLibrarySubFolder, "Application Support");
+    EXPECT_TRUE (options.commonToAllUsers);
+    EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsCompressedBinary);
+    EXPECT_FALSE (options.ignoreCaseOfKeyNames);
+    EXPECT_FALSE (options.doNotSave);
+    EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
+    EXPECT_EQ (options.processLock, nullptr);
+
+    // Tests run with the folder redirected; without a usable redirect the folder desktop
+    // programs keep their settings in applies, per user.
+    const auto redirect = juce::SystemStats::getEnvironmentVariable ("TESK_SETTINGS_DIR", {});
+    ASSERT_TRUE (juce::File::isAbsolutePath (redirect));
+    EXPECT_EQ (options.getDefaultFile(), juce::File (redirect).getChildFile ("KelvoProX.conf"));
+
+    const ScopedEnvironmentVariable configHome ("XDG_CONFIG_HOME", "/home/someone/.my-config");
+
+    // clang-format off
+    const std::pair<const char*, const char*> cases[] {
+        { nullptr,        "/home/someone/.my-config/NorvikSound" },
+        { "relative/dir", "/home/someone/.my-config/NorvikSound" },
+        { "  ",           "/home/someone/.my-config/NorvikSound" },
+        { "/tmp/elsewhere", "/tmp/elsewhere" },
+    };
+    // clang-format on
+
+    for (const auto& [value, folder] : cases)
+    {
+        const ScopedEnvironmentVariable variable ("TESK_SETTINGS_DIR", value);
+        EXPECT_EQ (Settings::storageOptions().folderName, folder) << (value != nullptr ? value : "(unset)");
+    }
+}
+
+juce::MemoryBlock propertyFile (const char* magic, int count, std::initializer_list<juce::MemoryBlock> strings)
+{
+    juce::MemoryOutputStream out;
+    out.write (magic, 4);
+    out.writeInt (count);
+    for (const auto& s : strings)
+    {
+        out.write (s.getData(), s.getSize());
+        out.writeByte (0);
+    }
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock text (const char* s) { return { s, std::strlen (s) }; }
+
+TEST (SettingsTest, FilesThatCannotBeReadSafelyAreRefusedAndKeptAside)
+{
+    const auto file = Settings::storageOptions().getDefaultFile();
+    const auto bad = file.getSiblingFile ("KelvoProX.conf.bad");
+
+    juce::MemoryBlock written;
+    {
+        file.deleteFile();
+        juce::PropertiesFile properties (Settings::storageOptions());
+        properties.setValue ("modes", "<modes current=\"mackie\"/>");
+        ASSERT_TRUE (properties.save());
+        file.loadFileAsData (written);
+    }
+
+    juce::MemoryBlock truncated (written.getData(), written.getSize() / 2);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock contents;
+        bool refused;
+        juce::StringArray keys = {};
+    };
+
+    const Case cases[] {
+        { "as the framework writes it", written, false, { "modes" } },
+        { "as the program writes it", Settings::encode ([] { juce::StringPairArray v; v.set ("modes", "<modes current=\"mackie\"/>"); return v; }()), false, { "modes" } },
+        { "uncompressed", propertyFile ("PROP", 1, { text ("modes"), text ("<modes/>") }), false, { "modes" } },
+        { "no values", propertyFile ("PROP", 0, {}), false },
+        { "truncated", truncated, true },
+        { "the framework's XML form", text ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"modes\" val=\"x\"/></PROPERTIES>"), true },
+        { "garbage", text ("this is not a settings file at all"), true },
+        { "overlong UTF-8 in a value", propertyFile ("PROP", 1, { text ("modes"), text ("\xC0\x80" "AAAAAAAA") }), true },
+        { "fewer values than announced", propertyFile ("PROP", 3, { text ("modes"), text ("x") }), true },
+        { "a negative count", propertyFile ("PROP", -1, {}), true },
+        { "an empty key", propertyFile ("PROP", 1, { text (""), text ("x") }), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        bad.deleteFile();
+        ASSERT_TRUE (file.replaceWithData (c.contents.getData(), c.contents.getSize()));
+
+        const Settings settings;
+        const auto contents = settings.read();
+
+        EXPECT_EQ (contents.readFrom, file);
+        EXPECT_EQ (contents.problem.isNotEmpty(), c.refused) << contents.problem;
+
+        if (c.refused)
+        {
+            EXPECT_EQ (contents.values.size(), 0);
+
+            // Copied, not moved: until the copy is whole, the original is all there is.
+            juce::File copy;
+            ASSERT_TRUE (settings.keepCopy (contents, copy).wasOk());
+            EXPECT_EQ (copy, bad);
+
+            juce::MemoryBlock kept, original;
+            bad.loadFileAsData (kept);
+            file.loadFileAsData (original);
+            EXPECT_EQ (kept, c.contents);
+            EXPECT_EQ (original, c.contents);
+        }
+        else
+        {
+            EXPECT_EQ (contents.values.getAllKeys(), c.keys);
+        }
+    }
+
+    file.deleteFile();
+    bad.deleteFile();
+}
 
 //==============================================================================
 TEST_F (SettingsFile, LivesWhereDesktopProgramsKeepSettings)
@@ -199,7 +389,8 @@ TEST_F (SettingsFile, MapsWhereEarlierVersionsKeptThemAreCarriedOverOnce)
             ::setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
             ::unsetenv ("TESK_SETTINGS_DIR");
 
-            auto& core = *KelvoProX::getInstance();
+            Editor editor;
+            auto& core = *editor;
             core.restoreSettings();
             child.expect (userDefinedControl5 (core) == c.expected, "control 5 is " + juce::String (userDefinedControl5 (core)));
             child.expect (core.getSettingsNotice().isEmpty(), "notice: " + core.getSettingsNotice());
@@ -208,7 +399,7 @@ TEST_F (SettingsFile, MapsWhereEarlierVersionsKeptThemAreCarriedOverOnce)
             letTheSettingsBeWritten();
             child.expect (userDefinedControl5In (newFile) == c.expected, "the new file holds " + juce::String (userDefinedControl5In (newFile)));
             child.expect (bytesOf (oldFile) == oldBytes, "the old file changed");
-            KelvoProX::deleteInstance();
+            editor.gone();
         });
     }
 }
@@ -222,7 +413,8 @@ TEST_F (SettingsFile, AMapThatCannotBeReadIsSetAsideAloneAndSaidUntilRead)
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
     EXPECT_CHILD_PASSES ({
-        auto& core = *KelvoProX::getInstance();
+        Editor editor;
+        auto& core = *editor;
         core.restoreSettings();
 
         child.expect (userDefinedControl5 (core) == 64, "the User Defined map was not restored");
@@ -255,7 +447,8 @@ TEST_F (SettingsFile, CopiesOfWhatCouldNotBeReadAreNumbered)
     ASSERT_TRUE (folder.getChildFile ("KelvoProX.conf.bad.2").replaceWithText ("another earlier copy"));
 
     EXPECT_CHILD_PASSES ({
-        auto& core = *KelvoProX::getInstance();
+        Editor editor;
+        auto& core = *editor;
         core.restoreSettings();
 
         child.expect (folder.getChildFile ("KelvoProX.conf.bad").loadFileAsString() == "an earlier copy", "the first copy was overwritten");
@@ -281,7 +474,8 @@ TEST_F (SettingsFile, AFileThatCannotBeKeptAsideIsNeverWrittenOver)
 
     EXPECT_CHILD_PASSES ({
         limitFileSize (bytes.getSize() / 2);
-        auto& core = *KelvoProX::getInstance();
+        Editor editor;
+        auto& core = *editor;
         core.restoreSettings();
         limitFileSize (RLIM_INFINITY);
 
@@ -290,7 +484,7 @@ TEST_F (SettingsFile, AFileThatCannotBeKeptAsideIsNeverWrittenOver)
 
         change (core, 33);
         letTheSettingsBeWritten();
-        KelvoProX::deleteInstance();
+        editor.gone();
         child.expect (bytesOf (file) == bytes, "the settings file was written over");
     });
 }
@@ -298,7 +492,8 @@ TEST_F (SettingsFile, AFileThatCannotBeKeptAsideIsNeverWrittenOver)
 TEST_F (SettingsFile, AFailedSaveIsSaidUntilASaveSucceedsAndNeverCutsTheFile)
 {
     EXPECT_CHILD_PASSES ({
-        auto& core = *KelvoProX::getInstance();
+        Editor editor;
+        auto& core = *editor;
         core.restoreSettings();
 
         int told = 0;

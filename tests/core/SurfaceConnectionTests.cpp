@@ -10,7 +10,7 @@
 #include "core/SurfaceConnection.h"
 #include "model/ControlEdit.h"
 #include "model/Vocabulary.h"
-#include "platform/SimulatedMidiPorts.h"
+#include "simulator/SimulatedMidiPorts.h"
 #include "tests/support/ProcessStateGuard.h"
 
 namespace

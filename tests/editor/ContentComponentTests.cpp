@@ -4,7 +4,7 @@
 
 #include "model/Arrays.h"
 #include "core/Messages.h"
-#include "platform/SimulatedMidiPorts.h"
+#include "simulator/SimulatedMidiPorts.h"
 
 using tesk::test::EditorTest;
 using tesk::test::PanelWidgets;

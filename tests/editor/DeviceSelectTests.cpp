@@ -4,7 +4,7 @@
 
 #include "editor/AboutComponent.h"
 #include "editor/DeviceSelectComponent.h"
-#include "platform/SimulatedMidiPorts.h"
+#include "simulator/SimulatedMidiPorts.h"
 
 using tesk::test::EditorTest;
 

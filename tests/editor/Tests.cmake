@@ -8,7 +8,7 @@ tesk_add_gtest(editor_tests
         ${CMAKE_CURRENT_LIST_DIR}/DeviceSelectTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LookTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MonitorTests.cpp
-    LIBS tesk::editor tesk_test_process_state)
+    LIBS tesk::editor tesk_test_core)
 
 # Snapshots of the panel are kept for people to look at.
 target_compile_definitions(editor_tests PRIVATE TESK_ARTEFACT_DIR="${CMAKE_BINARY_DIR}/artefacts")

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/SimulatedMidiPorts.h"
+#include "simulator/SimulatedMidiPorts.h"
 #include "norvik_firmware/UpgradeSeam.h"
 #include "norvik_firmware/UpgradeHelpers.h"
 #include "norvik_firmware/UpgradeOptions.h"

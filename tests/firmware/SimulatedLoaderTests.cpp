@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "norvik_firmware/UpgradeProtocol.h"
-#include "platform/simulated/SimulatedLoader.h"
+#include "simulator/SimulatedLoader.h"
 
 namespace
 {

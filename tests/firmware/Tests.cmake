@@ -8,7 +8,7 @@ tesk_add_gtest(firmware_tests
         ${firmware_test_dir}/SimulatedLoaderTests.cpp
         ${firmware_test_dir}/UploadTests.cpp
         ${firmware_test_dir}/SessionTests.cpp
-    LIBS tesk::firmware tesk_test_process_state)
+    LIBS tesk::firmware tesk_test_core)
 
 # The catalogue against a real HTTPS server: a program of its own, run by the harness that
 # starts the server and lets the program trust the run's own certificate authority.
@@ -29,7 +29,7 @@ set_tests_properties(firmware_tool_upgrade PROPERTIES TIMEOUT 300 LABELS e2e)
 # The wizard's components, built and clicked without a display.
 tesk_add_gtest(firmware_wizard_tests
     SOURCES ${firmware_test_dir}/WizardTests.cpp
-    LIBS tesk::firmware_ui tesk_test_process_state)
+    LIBS tesk::firmware_ui tesk_test_core)
 
 # The tesk tool recovering the simulated device from its firmware loader, and its refusals.
 add_test(NAME firmware_tool_recover

@@ -9,13 +9,15 @@
 // then come the name's length and characters, a byte per control (0 to 191: as the factory made
 // it; above: a new type, channel and value from the next bytes, now and then out of range or not
 // a number), the other side of the diff, and whether the picture is the XS's.
-#include "tests/fuzz/FuzzCore.h"
 #include "tests/fuzz/FuzzMapChecks.h"
 
 #include "cli/MapReport.h"
+#include "core/KelvoProX.h"
+#include "core/Messages.h"
 #include "core/SavedMaps.h"
 #include "picture/MapPicture.h"
 #include "picture/PictureFile.h"
+#include "simulator/SimulatedMidiPorts.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -88,6 +90,22 @@ namespace
         }
     }
 
+    /** One core for the whole run, on a simulated surface; it never writes its settings. */
+    struct Loader
+    {
+        Loader() : ports (config()), core (ports) { core.setSavesSettingsOnExit (false); }
+
+        static tesk::SimulatedProduct::Config config()
+        {
+            tesk::SimulatedProduct::Config c;
+            c.powerOnTransfer = Messages::powerOnTransfer;
+            return c;
+        }
+
+        tesk::SimulatedMidiPorts ports;
+        KelvoProX core;
+    };
+
     /** Now and then: drawing a PNG takes far longer than everything else here. */
     bool drawsPngNow (const uint8_t* data, size_t size)
     {
@@ -100,8 +118,8 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static fuzz::Core core;
-    auto& kelvo = *core.instance;
+    static Loader loader;
+    auto& kelvo = loader.core;
 
     fuzz::Input in (data, size);
     const auto first = in.byte();

@@ -4,7 +4,7 @@
 #include "tests/fuzz/FuzzInput.h"
 
 #include "norvik_firmware/UpgradeProtocol.h"
-#include "platform/simulated/SimulatedLoader.h"
+#include "simulator/SimulatedLoader.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // upgrade requests in any order and at any pace. It must judge every one without failing itself.
 #include "tests/fuzz/FuzzInput.h"
 
-#include "platform/simulated/SimulatedSurface.h"
+#include "simulator/SimulatedSurface.h"
 
 #include <cstdlib>
 

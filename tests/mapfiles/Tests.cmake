@@ -1,3 +1,3 @@
 tesk_add_gtest(mapfile_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/MapFileTests.cpp
-    LIBS tesk::core tesk_test_process_state)
+    LIBS tesk::core tesk_test_core)

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "model/ControllerMap.h"
-#include "tests/support/WorkingTablesSnapshot.h"
 
 namespace
 {
@@ -24,8 +23,6 @@ juce::ValueTree controlsOf (const CtMap& map) { return map.getState().getChildWi
 
 class ControllerMapTest : public ::testing::Test
 {
-protected:
-    tesk::test::WorkingTablesSnapshot tables;
 };
 
 TEST_F (ControllerMapTest, ABuiltMapHasTheSchemaInOrder)

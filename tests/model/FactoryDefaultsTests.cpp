@@ -1,12 +1,12 @@
-// Factory maps of every offered mode and the working tables that travel with them.
+// Factory maps of every offered mode, and what their controls send.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "model/Arrays.h"
+#include "model/ControlRecord.h"
 #include "model/ControllerMap.h"
-#include "tests/support/WorkingTablesSnapshot.h"
 
 namespace
 {
@@ -115,24 +115,25 @@ void expectMapMatches (const CtMap& map, const std::vector<Assignment>& expected
     }
 }
 
-void expectTableMatches (const Defa::WorkingTable& table, const std::vector<Assignment>& expected)
+/** Checks records against the expected type, channel and value, by id: `recordOf (id)`. */
+template <typename RecordOf>
+void expectRecordsMatch (RecordOf&& recordOf, const std::vector<Assignment>& expected)
 {
     for (int id = 1; id <= 114; ++id)
     {
         SCOPED_TRACE ("record of id " + juce::String (id));
         const auto& want = expected[(size_t) id];
         const int code = codeForSlug (want.type);
+        const Defa::ControlRecord record = recordOf (id);
 
-        EXPECT_EQ (int (table[id - 1][0]), code);
-        EXPECT_EQ (int (table[id - 1][1]), (code << 4) | (want.chan - 1));
-        EXPECT_EQ (int (table[id - 1][2]), want.value);
+        EXPECT_EQ (int (record.typeCode), code);
+        EXPECT_EQ (int (record.status), (code << 4) | (want.chan - 1));
+        EXPECT_EQ (int (record.data), want.value);
     }
 }
 
 class FactoryDefaultsTest : public ::testing::Test
 {
-protected:
-    tesk::test::WorkingTablesSnapshot tables;
 };
 
 TEST_F (FactoryDefaultsTest, MackieModesGetTheSharedFactoryTable)
@@ -142,42 +143,40 @@ TEST_F (FactoryDefaultsTest, MackieModesGetTheSharedFactoryTable)
     for (int modeId : { CtMode::mackie, CtMode::logic, CtMode::userDefined })
     {
         SCOPED_TRACE (CtMode::slugForType (modeId));
-        std::memset (Defa::tableForMode (modeId), 0, sizeof (Defa::WorkingTable));
-
         const CtMap map { CtMode (modeId) };
 
         expectMapMatches (map, expected);
-        expectTableMatches (*Defa::arrForMoid[modeId], expected);
+        expectRecordsMatch ([&] (int id) { return Defa::recordOf (map, id); }, expected);
+        expectRecordsMatch ([&] (int id) { return Defa::factoryRecord (CtMode (modeId), id); }, expected);
         EXPECT_EQ (map.getState()["mode"].toString(), CtMode::slugForType (modeId));
     }
 
     // The factory table itself must hold what the maps were built from.
-    expectTableMatches (Defa::cubaseButtons0, expected);
+    expectRecordsMatch ([] (int id)
+    {
+        const auto& row = Defa::cubaseButtons0[id - 1];
+        return Defa::ControlRecord { row[0], row[1], row[2] };
+    }, expected);
 }
 
-TEST_F (FactoryDefaultsTest, HuiModeGetsHuiFunctionsAndLeavesTheTablesAlone)
+TEST_F (FactoryDefaultsTest, HuiModeGetsHuiFunctions)
 {
-    // Markers in every table: building the HUI map must not touch any of them.
-    Defa::cb[4][2] = 111;
-    Defa::lg[4][2] = 112;
-    Defa::ud[4][2] = 113;
-    Defa::lv[4][2] = 114;
-
     const CtMap map { CtMode (CtMode::proTools) };
 
     expectMapMatches (map, expand (huiRows));
     EXPECT_EQ (map.getState()["name"].toString(), "HUI");
-    EXPECT_EQ (Defa::cb[4][2], 111);
-    EXPECT_EQ (Defa::lg[4][2], 112);
-    EXPECT_EQ (Defa::ud[4][2], 113);
-    EXPECT_EQ (Defa::lv[4][2], 114);
 }
 
-TEST_F (FactoryDefaultsTest, HuiTableHasItsFixedTypesAndChannels)
+TEST_F (FactoryDefaultsTest, HuiTypesAndChannelsAreFixedWhateverTheMapSays)
 {
-    // Build every map first: none of them may rewrite the HUI table.
-    for (int modeId = 0; modeId < 4; ++modeId)
-        CtMap { CtMode (modeId) };
+    CtMap map { CtMode (CtMode::proTools) };
+
+    // Types and channels written into the HUI tree change nothing it sends.
+    for (auto control : map.getState().getChildWithName (Tags::controls))
+    {
+        control.setProperty (Tags::type, "pitch", nullptr);
+        control.setProperty (Tags::chan, 7, nullptr);
+    }
 
     for (int id = 1; id <= 114; ++id)
     {
@@ -186,41 +185,51 @@ TEST_F (FactoryDefaultsTest, HuiTableHasItsFixedTypesAndChannels)
         EXPECT_EQ (int (Defa::lv[id - 1][0]), isNote ? 9 : 0);
         EXPECT_EQ (int (Defa::lv[id - 1][1]), isNote ? 0x90 : 0);
         EXPECT_EQ (int (Defa::lv[id - 1][2]), 0);
-        EXPECT_EQ (Defa::getMsgType (2, id), isNote ? 9 : 0);
-        EXPECT_EQ (Defa::getChan (2, id), 1);
+        EXPECT_EQ (Defa::getMsgType (map, id), isNote ? 9 : 0);
+        EXPECT_EQ (Defa::getChan (map, id), 1);
     }
 }
 
-TEST_F (FactoryDefaultsTest, ResettingAnyMackieMapReseedsAllThreeMackieTables)
+TEST_F (FactoryDefaultsTest, ResettingAMapResetsThatMapAlone)
 {
-    for (int resetMode : { CtMode::mackie, CtMode::logic, CtMode::userDefined })
+    for (int resetMode = 0; resetMode < CtMode::numMappedModes; ++resetMode)
     {
         SCOPED_TRACE ("reset " + CtMode::slugForType (resetMode));
 
-        CtMap mcp { CtMode (CtMode::mackie) };
-        CtMap userDefined { CtMode (CtMode::userDefined) };
+        CtMap maps[] { CtMap (CtMode (0)), CtMap (CtMode (1)), CtMap (CtMode (2)), CtMap (CtMode (3)) };
 
-        // An edit of the User Defined control 5 (tree and table) and of the other tables.
-        userDefined.getControlById (5).setProperty ("value", 77, nullptr);
-        Defa::ud[4][0] = 11;
-        Defa::ud[4][1] = 0xB3;
-        Defa::ud[4][2] = 77;
-        Defa::lg[40][2] = 1;
-        Defa::cb[103][1] = 0xE5;
+        // User Defined: control 5 as a control change 77 on channel 4; the others: a new value.
+        auto edited = maps[CtMode::userDefined].getControlById (5);
+        edited.setProperty (Tags::type, "cc", nullptr);
+        edited.setProperty (Tags::chan, 4, nullptr);
+        edited.setProperty (Tags::value, 77, nullptr);
 
-        CtMap toReset = resetMode == CtMode::mackie        ? mcp
-                        : resetMode == CtMode::userDefined ? userDefined
-                                                           : CtMap (CtMode (CtMode::logic));
-        toReset.reset();
+        for (int mode : { 0, 1, 2 })
+            maps[mode].getControlById (5).setProperty (Tags::value, 70 + mode, nullptr);
 
-        EXPECT_EQ (int (Defa::ud[4][0]), 9);
-        EXPECT_EQ (int (Defa::ud[4][1]), 0x90);
-        EXPECT_EQ (int (Defa::ud[4][2]), 4);
-        EXPECT_EQ (int (Defa::lg[40][2]), 52);
-        EXPECT_EQ (int (Defa::cb[103][1]), 0xE0);
+        maps[resetMode].reset();
 
-        // Only the reset map's tree goes back; the other trees keep their values.
-        EXPECT_EQ (int (userDefined.getControlById (5)["value"]), resetMode == CtMode::userDefined ? 4 : 77);
+        for (int mode = 0; mode < CtMode::numMappedModes; ++mode)
+        {
+            SCOPED_TRACE ("map " + CtMode::slugForType (mode));
+            const auto record = Defa::recordOf (maps[mode], 5);
+
+            if (mode == resetMode)
+            {
+                EXPECT_EQ (int (maps[mode].getControlById (5)[Tags::value]), Defa::factoryValue (mode, 5));
+                EXPECT_EQ (int (record.typeCode), 9);
+            }
+            else if (mode == CtMode::userDefined)
+            {
+                EXPECT_EQ (int (record.typeCode), 11);
+                EXPECT_EQ (record.channel(), 4);
+                EXPECT_EQ (int (record.data), 77);
+            }
+            else
+            {
+                EXPECT_EQ (int (record.data), 70 + mode);
+            }
+        }
     }
 }
 
@@ -243,51 +252,40 @@ TEST_F (FactoryDefaultsTest, ResetRestoresEveryEditedPropertyButKeepsKindIdAndMo
     EXPECT_EQ (map.getState()["name"].toString(), "my map");
 }
 
-TEST_F (FactoryDefaultsTest, EachModeReadsItsOwnWorkingTable)
+TEST_F (FactoryDefaultsTest, OnlyUserDefinedTypesAndChannelsComeFromTheTree)
 {
-    // A different marker in record 1 of every table shows which one a lookup reads.
+    // Every mode's map of control 1 says pitch bend on channel 5: only User Defined (MCP) sends it.
     // clang-format off
-    struct Marker { Defa::WorkingTable* table; int code, status, data; };
-    const Marker markers[] {
-        { &Defa::cb,  9, 0x93, 50 },
-        { &Defa::lg, 11, 0xB4, 51 },
-        { &Defa::lv, 12, 0xC5, 52 },
-        { &Defa::ud, 14, 0xEF, 53 },
+    const std::pair<int, std::array<int, 2>> sends[] {   // mode, type code and channel sent
+        { 0, { 9, 1 } }, { 1, { 9, 1 } }, { 2, { 9, 1 } }, { 3, { 14, 5 } },
+        { 4, { 9, 1 } }, { 5, { 9, 1 } }, { 6, { 9, 1 } }, { 7, { 9, 1 } }, { 8, { 9, 1 } }, { 9, { 9, 1 } }, { 10, { 9, 1 } },
     };
     // clang-format on
 
-    for (const auto& m : markers)
-    {
-        (*m.table)[0][0] = (juce::uint8) m.code;
-        (*m.table)[0][1] = (juce::uint8) m.status;
-        (*m.table)[40][2] = (juce::uint8) m.data;
-    }
-
-    // clang-format off
-    const std::pair<int, int> tableOfMode[] {
-        { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 },
-        { 4, 0 }, { 5, 0 }, { 6, 0 }, { 7, 0 }, { 8, 0 }, { 9, 0 }, { 10, 0 },
-    };
-    // clang-format on
-
-    for (const auto& [mode, tableIndex] : tableOfMode)
+    for (const auto& [mode, sent] : sends)
     {
         SCOPED_TRACE ("mode " + juce::String (mode));
-        const auto& m = markers[tableIndex];
-        EXPECT_EQ (Defa::arrForMoid[tableIndex], m.table);
-        EXPECT_EQ (&Defa::tableForMode (mode), m.table);
-        EXPECT_EQ (Defa::getMsgType (mode, 1), m.code);
-        EXPECT_EQ (Defa::getChan (mode, 1), (m.status & 0x0f) + 1);
-        EXPECT_EQ (Defa::getButtonValue2 (mode, 40), m.data);
-        EXPECT_EQ (Defa::getButtonValue2 (mode, 39), 39); // strip buttons never read the table
+        CtMap map { CtMode (mode) };
+        map.getControlById (1).setProperty (Tags::type, "pitch", nullptr);
+        map.getControlById (1).setProperty (Tags::chan, 5, nullptr);
+
+        EXPECT_EQ (Defa::getMsgType (map, 1), sent[0]);
+        EXPECT_EQ (Defa::getChan (map, 1), sent[1]);
+    }
+
+    // A button's factory data byte comes from its mode's factory table; the strip buttons' is
+    // their kind index.
+    for (int mode = 0; mode < CtMode::numModes; ++mode)
+    {
+        SCOPED_TRACE ("mode " + juce::String (mode));
+        EXPECT_EQ (Defa::getButtonValue2 (mode, 40), mode == CtMode::proTools ? 0 : 52);
+        EXPECT_EQ (Defa::getButtonValue2 (mode, 39), 39);
         EXPECT_EQ (Defa::getButtonValue2 (mode, 0), 0);
     }
 }
 
-TEST_F (FactoryDefaultsTest, ChannelAndTypeLookupsAfterBuildingMaps)
+TEST_F (FactoryDefaultsTest, ChannelAndTypeLookupsOfFactoryMaps)
 {
-    CtMap { CtMode (CtMode::mackie) };
-
     // clang-format off
     struct Case { int mode, id, type, chan; };
     const Case cases[] {
@@ -299,14 +297,14 @@ TEST_F (FactoryDefaultsTest, ChannelAndTypeLookupsAfterBuildingMaps)
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("mode " + juce::String (c.mode) + ", id " + juce::String (c.id));
-        EXPECT_EQ (Defa::getMsgType (c.mode, c.id), c.type);
-        EXPECT_EQ (Defa::getChan (c.mode, c.id), c.chan);
+        const CtMap map { CtMode (c.mode) };
+        EXPECT_EQ (Defa::getMsgType (map, c.id), c.type);
+        EXPECT_EQ (Defa::getChan (map, c.id), c.chan);
     }
 }
 
 TEST_F (FactoryDefaultsTest, FactoryValueFollowsTheModeAndTheKind)
 {
-    CtMap { CtMode (CtMode::mackie) };
 
     // clang-format off
     struct Case { int mode, id, value; };
@@ -381,8 +379,6 @@ TEST_F (FactoryDefaultsTest, DefaultsOnIncompleteOrForeignTreesTouchOnlyKnownIds
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto lvBefore = juce::MemoryBlock (Defa::lv, sizeof (Defa::lv));
-
         CtMap map (c.tree);
         map.setDefaultValues();
 
@@ -405,15 +401,11 @@ TEST_F (FactoryDefaultsTest, DefaultsOnIncompleteOrForeignTreesTouchOnlyKnownIds
                 EXPECT_EQ (int (control["value"]), 127);
             }
         }
-
-        EXPECT_EQ (juce::MemoryBlock (Defa::lv, sizeof (Defa::lv)), lvBefore);
     }
 }
 
 TEST_F (FactoryDefaultsTest, DefaultsOnTreesWithoutControlsDoNothingHarmful)
 {
-    std::memset (Defa::ud, 0xff, sizeof (Defa::ud));
-
     juce::ValueTree noControls ("map");
     noControls.setProperty ("mode", "mackie", nullptr);
     CtMap (noControls).setDefaultValues();
@@ -422,10 +414,6 @@ TEST_F (FactoryDefaultsTest, DefaultsOnTreesWithoutControlsDoNothingHarmful)
     juce::ValueTree empty;
     CtMap (empty).setDefaultValues();
     EXPECT_FALSE (empty.isValid());
-
-    // A Mackie map re-seeds the tables even when it has no controls.
-    EXPECT_EQ (int (Defa::ud[45][2]), 0);
-    EXPECT_EQ (int (Defa::ud[94][2]), 16);
 }
 
 TEST_F (FactoryDefaultsTest, DefaultsFollowTheIdNotTheChildPosition)

@@ -4,7 +4,7 @@ tesk_add_gtest(model_tests
         ${CMAKE_CURRENT_LIST_DIR}/VocabularyTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ControllerMapTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/FactoryDefaultsTests.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/ControlEditTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ControlRecordTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ValueListTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/NameTests.cpp
     LIBS tesk::model)

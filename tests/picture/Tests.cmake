@@ -2,4 +2,4 @@
 tesk_add_gtest(picture_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/PictureTests.cpp
-    LIBS tesk::picture tesk_test_process_state)
+    LIBS tesk::picture tesk_test_core)

@@ -2,7 +2,7 @@
 // it (directly or through a named pipe), what it refuses, and the port changes it announces.
 #include <gtest/gtest.h>
 
-#include "platform/SimulatedMidiPorts.h"
+#include "simulator/SimulatedMidiPorts.h"
 #include "tests/support/TestFolders.h"
 
 #include <array>

@@ -13,4 +13,4 @@ tesk_add_gtest(platform_tests
         ${CMAKE_CURRENT_LIST_DIR}/SingleInstanceTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/WholeFileTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SimulatedProductTests.cpp
-    LIBS tesk::platform)
+    LIBS tesk::platform tesk::simulator)

@@ -8,7 +8,7 @@
 #include "core/KelvoProX.h"
 #include "core/Messages.h"
 #include "platform/MidiPorts.h"
-#include "platform/SimulatedMidiPorts.h"
+#include "simulator/SimulatedMidiPorts.h"
 #include "tests/support/ProcessStateGuard.h"
 
 namespace

@@ -6,8 +6,6 @@
 namespace norvik
 {
 
-DeviceSelectComponent::DeviceSelectComponent() : DeviceSelectComponent (tesk::MidiPortSystem::get()) {}
-
 DeviceSelectComponent::DeviceSelectComponent (tesk::MidiPortSystem& p) : ports (p)
 {
     setName ("DeviceSelectComponent");

@@ -17,7 +17,6 @@ class DeviceSelectComponent final : public juce::Component,
                                     public juce::ComboBox::Listener
 {
 public:
-    DeviceSelectComponent();
     explicit DeviceSelectComponent (tesk::MidiPortSystem& ports);
 
     void resized() override;

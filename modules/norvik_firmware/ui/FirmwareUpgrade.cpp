@@ -15,13 +15,14 @@ bool FirmwareUpgrade::displayWarningAboutHUBs()
         {}, {}, nullptr, nullptr);
 }
 
-int FirmwareUpgrade::runWizardDialogModal (int productId, juce::Component* centreAround, bool showHubWarning, bool onlineMode)
+int FirmwareUpgrade::runWizardDialogModal (int productId, juce::Component* centreAround, bool showHubWarning, bool onlineMode,
+                                           tesk::MidiPortSystem& ports)
 {
     if (showHubWarning && ! displayWarningAboutHUBs())
         return 0;
 
     juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (new FirmwareUpgradeComponent (productId, onlineMode));
+    options.content.setOwned (new FirmwareUpgradeComponent (productId, onlineMode, ports));
     options.dialogTitle = getWindowName();
     options.componentToCentreAround = centreAround;
     options.escapeKeyTriggersCloseButton = true;

@@ -31,8 +31,8 @@ namespace
     }
 }
 
-FirmwareUpgradeComponent::FirmwareUpgradeComponent (int productId, bool onlineMode)
-    : FirmwareUpgradeComponent (productId, onlineMode, nullptr, tesk::MidiPortSystem::get(), {})
+FirmwareUpgradeComponent::FirmwareUpgradeComponent (int productId, bool onlineMode, tesk::MidiPortSystem& ports)
+    : FirmwareUpgradeComponent (productId, onlineMode, nullptr, ports, {})
 {
 }
 

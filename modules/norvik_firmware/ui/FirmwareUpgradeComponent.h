@@ -18,7 +18,7 @@ class FirmwareUpgradeComponent final : public juce::Component,
 public:
     using MidiInputHandler = norvik::MidiInputHandler;
 
-    FirmwareUpgradeComponent (int productId, bool onlineMode);
+    FirmwareUpgradeComponent (int productId, bool onlineMode, tesk::MidiPortSystem& ports);
 
     /** With other answers to the steps' questions, another port backend and other options (tests). */
     FirmwareUpgradeComponent (int productId, bool onlineMode, UpgradeQuestions& questions,

@@ -1,4 +1,4 @@
-#include "platform/simulated/SimulatedProduct.h"
+#include "simulator/SimulatedProduct.h"
 
 #include "platform/OutsideText.h"
 
@@ -449,6 +449,7 @@ void SimulatedProduct::perform (const juce::String& commandLine)
         std::lock_guard<std::mutex> guard (stateLock);
         if (mode == Mode::normal)
         {
+            holdPowerOnMapIfNone();
             reply = surface.replyTo (*gesture);
             gen = generation;
         }
@@ -460,32 +461,62 @@ void SimulatedProduct::perform (const juce::String& commandLine)
         sendToHost (gen, *reply.message);
 }
 
+namespace
+{
+    ReceivedMapTransfer decode (const std::vector<juce::MidiMessage>& transfer, int upgradeId)
+    {
+        SimulatedSurface decoder (upgradeId);
+        for (const auto& message : transfer)
+            decoder.receive (message, 0.0);
+
+        return decoder.lastTransfer();
+    }
+
+    void reportIncomplete (const ReceivedMapTransfer& transfer)
+    {
+        std::fprintf (stderr, "simulated device: the map to hold is not a complete transfer (%s)\n",
+                      transfer.error.isNotEmpty() ? transfer.error.toRawUTF8() : "it never ends");
+    }
+}
+
 void SimulatedProduct::holdMapFromTransfer (const std::vector<juce::MidiMessage>& transfer)
 {
-    SimulatedSurface decoder (config.upgradeId);
-    for (const auto& message : transfer)
-        decoder.receive (message, 0.0);
+    const auto decoded = decode (transfer, config.upgradeId);
 
     bool held = false;
     {
         std::lock_guard<std::mutex> guard (stateLock);
-        held = surface.hold (decoder.lastTransfer());
+        held = surface.hold (decoded);
     }
 
     if (! held)
-        std::fprintf (stderr, "simulated device: the map to hold is not a complete transfer (%s)\n",
-                      decoder.lastTransfer().error.isNotEmpty() ? decoder.lastTransfer().error.toRawUTF8() : "it never ends");
+        reportIncomplete (decoded);
+}
+
+// Called with stateLock held.
+void SimulatedProduct::holdPowerOnMapIfNone() const
+{
+    if (powerOnMapAsked || ! config.powerOnTransfer || surface.heldModeIndex().has_value())
+        return;
+
+    powerOnMapAsked = true;
+    const auto decoded = decode (config.powerOnTransfer(), config.upgradeId);
+
+    if (! surface.hold (decoded))
+        reportIncomplete (decoded);
 }
 
 std::optional<HeldControl> SimulatedProduct::heldControl (int id) const
 {
     std::lock_guard<std::mutex> guard (stateLock);
+    holdPowerOnMapIfNone();
     return surface.heldControl (id);
 }
 
 std::optional<int> SimulatedProduct::heldModeIndex() const
 {
     std::lock_guard<std::mutex> guard (stateLock);
+    holdPowerOnMapIfNone();
     return surface.heldModeIndex();
 }
 

@@ -2,9 +2,9 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include "platform/simulated/SimulatedFaults.h"
-#include "platform/simulated/SimulatedLoader.h"
-#include "platform/simulated/SimulatedSurface.h"
+#include "simulator/SimulatedFaults.h"
+#include "simulator/SimulatedLoader.h"
+#include "simulator/SimulatedSurface.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -40,6 +40,10 @@ public:
         juce::File input;  // a named pipe of commands
         SimulatedFaults faults;
         bool startsInLoader = false;  // as after an upgrade that broke off
+
+        /** The transfer whose map the surface holds until one reaches it (a real surface holds
+            its factory map); asked for when first needed, never when a transfer comes first. */
+        std::function<std::vector<juce::MidiMessage>()> powerOnTransfer;
 
         /** Reads TESK_SIM_DEVICE, TESK_SIM_UPGRADE_ID, TESK_SIM_LOG, TESK_SIM_FIRMWARE_OUT,
             TESK_SIM_INPUT, TESK_SIM_FAULTS, TESK_SIM_STATE. What cannot be used is left out
@@ -116,6 +120,7 @@ private:
     double secondsSinceStart() const;
     void writeFirmwareOut();
     void readCommands();
+    void holdPowerOnMapIfNone() const;
 
     const Config config;
     SimulatedFaults faults { config.faults };  // less the ones that happen once and have happened
@@ -127,7 +132,9 @@ private:
     mutable std::condition_variable modeChanged;
     Mode mode = Mode::normal;
     int generation = 1;
-    SimulatedSurface surface;
+    // Holds the power-on map only once something first asks what it holds.
+    mutable SimulatedSurface surface;
+    mutable bool powerOnMapAsked = false;
     std::unique_ptr<SimulatedLoader> loader;
     juce::MemoryBlock loaderImage;
 

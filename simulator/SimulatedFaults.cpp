@@ -1,4 +1,4 @@
-#include "platform/simulated/SimulatedFaults.h"
+#include "simulator/SimulatedFaults.h"
 
 #include "platform/OutsideText.h"
 

@@ -1,4 +1,4 @@
-#include "platform/simulated/SimulatedSurface.h"
+#include "simulator/SimulatedSurface.h"
 
 #include <cmath>
 

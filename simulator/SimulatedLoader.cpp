@@ -1,4 +1,4 @@
-#include "platform/simulated/SimulatedLoader.h"
+#include "simulator/SimulatedLoader.h"
 
 namespace tesk
 {

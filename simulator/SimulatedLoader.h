@@ -2,7 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "platform/simulated/SimulatedFaults.h"
+#include "simulator/SimulatedFaults.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,6 @@
-#include "platform/SimulatedMidiPorts.h"
+#include "simulator/SimulatedMidiPorts.h"
+
+#include "platform/OutsideText.h"
 
 namespace tesk
 {
@@ -68,17 +70,27 @@ std::unique_ptr<MidiInputPort> SimulatedMidiPorts::openInput (int index, juce::M
     return std::make_unique<SimulatedInputPort> (product, generation, callback);
 }
 
-std::unique_ptr<MidiPortSystem> createSimulatedMidiPorts()
+SimulatedProduct* simulatedProductOf (MidiPortSystem& ports)
 {
-    return std::make_unique<SimulatedMidiPorts> (SimulatedProduct::Config::fromEnvironment());
-}
-
-SimulatedProduct* getSimulatedProduct()
-{
-    if (auto* simulated = dynamic_cast<SimulatedMidiPorts*> (&MidiPortSystem::get()))
+    if (auto* simulated = dynamic_cast<SimulatedMidiPorts*> (&ports))
         return &simulated->getProduct();
 
     return nullptr;
+}
+
+bool simulatedPortsRequested()
+{
+    return OutsideText::environmentVariable ("TESK_MIDI", {}).trim() == "simulated";
+}
+
+std::unique_ptr<MidiPortSystem> choosePortSystem (std::function<std::vector<juce::MidiMessage>()> powerOnTransfer)
+{
+    if (! simulatedPortsRequested())
+        return createSystemMidiPorts();
+
+    auto config = SimulatedProduct::Config::fromEnvironment();
+    config.powerOnTransfer = std::move (powerOnTransfer);
+    return std::make_unique<SimulatedMidiPorts> (std::move (config));
 }
 
 } // namespace tesk
