@@ -2,6 +2,7 @@
 
 #include "app/DisplayCheck.h"
 #include "platform/OutsideText.h"
+#include "platform/TextLocale.h"
 
 #include "core/KelvoProX.h"
 #include "core/Messages.h"
@@ -142,6 +143,8 @@ extern "C" int main (int argc, char* argv[])
             return 1;
         }
     }
+
+    tesk::useUtf8ForCharacters();
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);

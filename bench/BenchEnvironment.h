@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "core/KelvoProX.h"
+#include "core/Messages.h"
+#include "simulator/SimulatedMidiPorts.h"
+
 #include <cstdlib>
 
 /** What a benchmark of the editor's parts sets before the framework starts: the simulated
@@ -18,3 +22,15 @@ inline void setHeadlessBenchEnvironment()
     const auto settings = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tesk-bench");
     ::setenv ("TESK_SETTINGS_DIR", settings.getFullPathName().toRawUTF8(), 1);
 }
+
+/** The ports and the core of a benchmark, as the editor makes them at start; the settings are
+    never written. */
+struct BenchCore
+{
+    BenchCore() { core.setSavesSettingsOnExit (false); }
+
+    tesk::SimulatedProduct* product() const { return tesk::simulatedProductOf (*ports); }
+
+    std::unique_ptr<tesk::MidiPortSystem> ports = tesk::choosePortSystem (Messages::powerOnTransfer);
+    KelvoProX core { *ports };
+};

@@ -58,21 +58,34 @@ namespace
     }
 }
 
+/** A widget anywhere in a component, by its id. */
+juce::Component* findWithin (juce::Component& parent, const juce::String& id)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getComponentID() == id)
+            return child;
+
+        if (auto* found = findWithin (*child, id))
+            return found;
+    }
+
+    return nullptr;
+}
+
 int main()
 {
     setHeadlessBenchEnvironment();
     juce::ScopedJuceInitialiser_GUI framework;
 
-    auto* core = KelvoProX::getInstance();
-    core->setSavesSettingsOnExit (false);
+    BenchCore bench;
 
     bool ok = true;
     {
-        ContentComponent panel;
+        ContentComponent panel (bench.core);
 
-        auto* modeBox = dynamic_cast<juce::ComboBox*> (panel.findChildWithID ("modeBox"));
-        auto* mixer = panel.findChildWithID ("mixerSection");
-        auto* knob = mixer != nullptr ? dynamic_cast<juce::Button*> (mixer->findChildWithID ("control95")) : nullptr;
+        auto* modeBox = dynamic_cast<juce::ComboBox*> (findWithin (panel, "modeBox"));
+        auto* knob = dynamic_cast<juce::Button*> (findWithin (panel, "control95"));
 
         if (modeBox == nullptr || knob == nullptr)
         {
@@ -108,6 +121,5 @@ int main()
         ok = switching.mean() < frameMs && painting.mean() < frameMs;
     }
 
-    KelvoProX::deleteInstance();
     return ok ? 0 : 1;
 }

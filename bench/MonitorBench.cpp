@@ -109,8 +109,8 @@ int main()
     setHeadlessBenchEnvironment();
     juce::ScopedJuceInitialiser_GUI framework;
 
-    auto* core = KelvoProX::getInstance();
-    core->setSavesSettingsOnExit (false);
+    BenchCore bench;
+    auto* core = &bench.core;
     core->setControlMode (CtMode::mackie);
     core->setCurrentOutputDevice ({});
 
@@ -243,6 +243,5 @@ int main()
         ok = sent.load() == totalMessages && added == sent.load() && lost == 0 && floodBusy < frameMs;
     }
 
-    KelvoProX::deleteInstance();
     return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 
 #include "core/KelvoProX.h"
 #include "editor/ContentComponent.h"
+#include "bench/BenchEnvironment.h"
 #include "simulator/SimulatedMidiPorts.h"
 
 #include <X11/Xlib.h>
@@ -27,7 +28,7 @@ namespace
     class BenchWindow final : public juce::DocumentWindow
     {
     public:
-        BenchWindow() : juce::DocumentWindow ("selection bench", juce::Colours::lightgrey, 0)
+        explicit BenchWindow (KelvoProX& core) : juce::DocumentWindow ("selection bench", juce::Colours::lightgrey, 0), panel (core)
         {
             setUsingNativeTitleBar (true);
             setContentNonOwned (&panel, true);
@@ -65,17 +66,16 @@ int main()
     ::setenv ("TESK_SETTINGS_DIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tesk-bench").getFullPathName().toRawUTF8(), 1);
     juce::ScopedJuceInitialiser_GUI framework;
 
-    auto* core = KelvoProX::getInstance();
-    core->setSavesSettingsOnExit (false);
-    auto* product = tesk::getSimulatedProduct();
+    BenchCore bench;
+    auto* product = bench.product();
 
     std::vector<double> delays;
     {
-        BenchWindow window;
+        BenchWindow window (bench.core);
         auto& panel = window.panel;
         std::atomic<int> shown { 0 };
 
-        panel.onTouchShown = [&] (int, double arrivalMs)
+        panel.getPicture().onTouchShown = [&] (int, double arrivalMs)
         {
             delays.push_back (juce::Time::getMillisecondCounterHiRes() - arrivalMs);
             ++shown;
@@ -104,8 +104,6 @@ int main()
         done = true;
         surface.join();
     }
-
-    KelvoProX::deleteInstance();
 
     if (atomsConnection != nullptr)
         XCloseDisplay (atomsConnection);

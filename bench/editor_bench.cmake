@@ -1,6 +1,6 @@
 # The editor's mode switch and full repaint against one frame (16 ms).
 add_executable(editor_bench ${CMAKE_CURRENT_LIST_DIR}/EditorBench.cpp)
-target_link_libraries(editor_bench PRIVATE tesk::editor tesk::warnings)
+target_link_libraries(editor_bench PRIVATE tesk::editor tesk::simulator tesk::warnings)
 
 add_custom_target(bench_editor
     COMMAND editor_bench

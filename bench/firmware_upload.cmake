@@ -1,6 +1,6 @@
 # Upload of the largest firmware image to the simulated loader, against the protocol's own floor.
 add_executable(bench_firmware_upload ${CMAKE_CURRENT_LIST_DIR}/FirmwareUploadBench.cpp)
-target_link_libraries(bench_firmware_upload PRIVATE tesk::firmware tesk::warnings)
+target_link_libraries(bench_firmware_upload PRIVATE tesk::firmware tesk::simulator tesk::warnings)
 
 add_custom_target(bench_firmware
     COMMAND bench_firmware_upload

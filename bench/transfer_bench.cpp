@@ -14,7 +14,10 @@ int main()
     ::setenv ("TESK_SETTINGS_DIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tesk-bench").getFullPathName().toRawUTF8(), 1);
     juce::ScopedJuceInitialiser_GUI framework;
 
-    auto* core = KelvoProX::getInstance();
+    const auto ports = tesk::choosePortSystem ({});
+    auto* product = tesk::simulatedProductOf (*ports);
+    const auto kelvo = std::make_unique<KelvoProX> (*ports);
+    auto* core = kelvo.get();
     core->setSavesSettingsOnExit (false);
     core->setControlMode (CtMode::userDefined);
     core->setCurrentOutputDevice ("Kelvo Pro X");
@@ -35,7 +38,7 @@ int main()
             return 1;
         }
 
-        const auto received = tesk::getSimulatedProduct()->lastMapTransfer();
+        const auto received = product->lastMapTransfer();
         if (! received.complete)
         {
             std::printf ("the surface rejected the transfer: %s\n", received.error.toRawUTF8());
@@ -51,6 +54,5 @@ int main()
                  totalMs / runs, runs, floorMs, totalMs / runs / floorMs, worstRatio);
     std::printf ("smallest paced gap seen by the surface: %.3f ms (goal >= 2.0)\n", smallestGap);
 
-    KelvoProX::deleteInstance();
     return 0;
 }

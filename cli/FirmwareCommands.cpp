@@ -345,11 +345,11 @@ namespace
         }
 
     private:
+        tesk::MidiPortSystem& ports;
         const juce::String portName;
         const FirmwareSource source;
         UploadProgress progress;
         norvik::UpgradeSession* session = nullptr;
-        tesk::MidiPortSystem& ports;
         juce::String problem;
     };
 

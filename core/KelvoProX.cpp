@@ -26,11 +26,14 @@ void KelvoProX::setControlMode (CtMode mode)
     pimpl->setCurrentMode (mode, &pimpl->undoManager);
 }
 
-void KelvoProX::resetCurrentMap()
+bool KelvoProX::resetCurrentMap()
 {
     auto& undo = pimpl->undoManager;
     undo.beginNewTransaction ("Reset");
     CtMap (pimpl->currentMapTree).setDefaultValues (&undo);
+
+    // A property set to the value it has records nothing, and an empty step is never kept.
+    return undo.getNumActionsInCurrentTransaction() > 0;
 }
 
 juce::UndoManager& KelvoProX::getUndoManager() { return pimpl->undoManager; }
@@ -62,8 +65,9 @@ void KelvoProX::setPID (norvik::PID_S productId) { pimpl->productId = productId;
 norvik::PID_S KelvoProX::getPID() const { return pimpl->productId; }
 void KelvoProX::restoreSettings() { pimpl->restoreSettings(); }
 void KelvoProX::setSavesSettingsOnExit (bool shouldSave) { pimpl->savesSettings = shouldSave; }
-void KelvoProX::setCurrentOutputDevice (const juce::String& portName) { pimpl->outputDeviceName = portName; }
-const juce::String& KelvoProX::getCurrentOutputDevice() const { return pimpl->outputDeviceName; }
+void KelvoProX::setCurrentOutputDevice (const juce::String& portName) { pimpl->surfaceState.setChosenOutput (portName); }
+const juce::String& KelvoProX::getCurrentOutputDevice() const { return pimpl->surfaceState.getChosenOutput(); }
+SurfaceState& KelvoProX::getSurfaceState() { return pimpl->surfaceState; }
 void KelvoProX::setSentMessageObserver (std::function<void (const juce::MidiMessage&)> observer) { pimpl->sentMessageObserver = std::move (observer); }
 CtMap KelvoProX::getCurrentMap() const { return CtMap (pimpl->currentMapTree); }
 juce::ValueTree KelvoProX::getModesTree() const { return pimpl->modesTree; }

@@ -9,6 +9,7 @@
 #include "norvik_core/ProductId.h"
 
 namespace tesk { class MidiPortSystem; }
+class SurfaceState;
 
 /** The program's core: one controller map per offered mode, the current mode, the product id
     of the surface model being edited, the MIDI output chosen for sending, and the settings.
@@ -58,11 +59,16 @@ public:
         each: an edit, a reset, a loaded file, a mode switch. */
     juce::UndoManager& getUndoManager();
 
-    /** Restores the current mode's factory map, as one step to undo. */
-    void resetCurrentMap();
+    /** Restores the current mode's factory map, as one step to undo; false, and no step, when
+        the map already was the factory map. */
+    bool resetCurrentMap();
 
     void setCurrentOutputDevice (const juce::String& portName);
     const juce::String& getCurrentOutputDevice() const;
+
+    /** The chosen output as everything shows it: there or not, in its loader or being
+        upgraded, and whether it holds the current map. */
+    SurfaceState& getSurfaceState();
 
     /** The current map, shared: edits through it are edits of the core's map. */
     CtMap getCurrentMap() const;

@@ -2,6 +2,7 @@
 
 #include "core/KelvoProX.h"
 #include "core/Settings.h"
+#include "core/SurfaceState.h"
 #include "norvik_core/Product.h"
 
 #include <juce_events/juce_events.h>
@@ -34,7 +35,10 @@ public:
     Settings settings;
     juce::ValueTree modesTree { Tags::modes };
     juce::ValueTree currentMapTree;
-    juce::String outputDeviceName;
+    SurfaceState surfaceState { [this] { return currentWire(); } };
+
+    /** The bytes the current map would travel as to the surface being edited. */
+    std::vector<juce::uint8> currentWire() const;
     std::function<void (const juce::MidiMessage&)> sentMessageObserver;
 
     bool savesSettings = true;

@@ -1,6 +1,6 @@
 #include "core/MapDocument.h"
 
-#include "core/Messages.h"
+#include "core/SurfaceState.h"
 #include "core/ProjectInfo.h"
 
 namespace
@@ -109,16 +109,15 @@ juce::Result MapDocument::send()
         return result;
     }
 
-    sentTo = output;
-    sentWire = currentWire();
     status = "Sent " + quoted (core.getCurrCtMode().getName()) + " to " + output;
     return result;
 }
 
 void MapDocument::reset()
 {
-    core.resetCurrentMap();
-    status = "Restored the factory map of " + quoted (core.getCurrCtMode().getName()) + " (Ctrl+Z undoes it)";
+    const auto name = quoted (core.getCurrCtMode().getName());
+    status = core.resetCurrentMap() ? "Restored the factory map of " + name + " (Ctrl+Z undoes it)"
+                                    : "The " + name + " map is already the factory map: nothing to restore";
 }
 
 void MapDocument::switchMode (CtMode mode)
@@ -155,12 +154,7 @@ juce::String MapDocument::getWindowTitle() const
 
 juce::String MapDocument::getOutputText() const
 {
-    const auto output = core.getCurrentOutputDevice();
-
-    if (output.isEmpty())
-        return "No output chosen: Connect chooses one";
-
-    return "Output: " + output + (isSendDue() ? " (not sent since the last change)" : " (up to date)");
+    return core.getSurfaceState().outputLine();
 }
 
 bool MapDocument::differsFromFile() const
@@ -177,15 +171,5 @@ bool MapDocument::differsFromFile() const
 
 bool MapDocument::isSendDue() const
 {
-    return sentTo.isEmpty() || sentTo != core.getCurrentOutputDevice() || currentWire() != sentWire;
-}
-
-std::vector<juce::uint8> MapDocument::currentWire() const
-{
-    std::vector<juce::uint8> bytes;
-
-    for (const auto& step : Messages::makeTransferSequence (core.getCurrentMap(), core.getPID()))
-        bytes.insert (bytes.end(), step.message.getRawData(), step.message.getRawData() + step.message.getRawDataSize());
-
-    return bytes;
+    return core.getSurfaceState().isSendDue();
 }

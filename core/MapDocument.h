@@ -57,21 +57,16 @@ public:
     /** Whether the map of the file's mode differs from the file as loaded or saved. */
     bool differsFromFile() const;
 
-    /** Whether the current map differs from what was last sent to the chosen output (or nothing
-        was sent to it yet). */
+    /** Whether the chosen output lacks the current map (the surface state says). */
     bool isSendDue() const;
 
 private:
-    /** The wire bytes that the current map would travel as. */
-    std::vector<juce::uint8> currentWire() const;
     void rememberFile (const juce::File& newFile);
 
     KelvoProX& core;
     juce::File file;
     CtMode fileMode;
     juce::String fileState;
-    juce::String sentTo;
-    std::vector<juce::uint8> sentWire;
     juce::String status;
     HandOverFailures handOverFailures;
 };

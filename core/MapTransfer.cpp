@@ -145,6 +145,7 @@ void sendMidiBuffer (tesk::MidiOutputPort& output, const juce::MidiBuffer& buffe
 juce::Result KelvoProX::Impl::sendCurrentMapping()
 {
     const CtMap map (currentMapTree);
+    const auto outputDeviceName = surfaceState.getChosenOutput();
 
     if (outputDeviceName.isEmpty())
         return juce::Result::fail ("No device selected");
@@ -160,9 +161,12 @@ juce::Result KelvoProX::Impl::sendCurrentMapping()
         return juce::Result::fail (outputDeviceName + ": could not open device");
 
     juce::MidiBuffer buffer;
+    std::vector<juce::uint8> sent;
 
     for (const auto& step : Messages::makeTransferSequence (map, productId))
     {
+        sent.insert (sent.end(), step.message.getRawData(), step.message.getRawData() + step.message.getRawDataSize());
+
         if (step.paced)
         {
             buffer.addEvent (step.message, 0);
@@ -187,5 +191,16 @@ juce::Result KelvoProX::Impl::sendCurrentMapping()
     if (! ports.getOutputNames().contains (outputDeviceName))
         return juce::Result::fail (outputDeviceName + ": device was disconnected during transfer");
 
+    surfaceState.mapSent (outputDeviceName, std::move (sent));
     return juce::Result::ok();
+}
+
+std::vector<juce::uint8> KelvoProX::Impl::currentWire() const
+{
+    std::vector<juce::uint8> bytes;
+
+    for (const auto& step : Messages::makeTransferSequence (CtMap (currentMapTree), productId))
+        bytes.insert (bytes.end(), step.message.getRawData(), step.message.getRawData() + step.message.getRawDataSize());
+
+    return bytes;
 }

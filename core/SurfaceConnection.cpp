@@ -74,6 +74,7 @@ void SurfaceConnection::update()
     }
 
     const bool present = chosen.isNotEmpty() && outputs.contains (chosen);
+    core.getSurfaceState().portsSeen (outputs, ports.getInputNames());
 
     if (chosen != lastChosen)
     {

@@ -2,6 +2,7 @@
 
 #include "core/KelvoProX.h"
 #include "core/SurfaceMessages.h"
+#include "core/SurfaceState.h"
 #include "core/SurfaceTraffic.h"
 #include "platform/MidiPorts.h"
 

@@ -39,7 +39,8 @@ public:
     int getIntValue() const { return (int) value.getValue(); }
 
     /** The edit operations, through the model's one edit path: each changes the map node, which
-        alone decides what the control sends. */
+        alone decides what the control sends. A value; a message type ("msg type") as its code
+        9, 11, 12 or 14; a channel ("chan") 1 to 16. */
     void setValue (int newValue);
     void setMsgType (int code);
     void setChan (int channel);

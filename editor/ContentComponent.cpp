@@ -4,23 +4,16 @@
 #include "norvik_core/Product.h"
 
 #include "editor/AboutComponent.h"
-#include "model/Arrays.h"
 #include "BinaryData.h"
 #include "editor/DeviceSelectComponent.h"
-#include "editor/SurfaceStyle.h"
 #include "norvik_firmware/ui/FirmwareUpgrade.h"
 #include "core/KelvoProX.h"
-#include "model/ControlDescription.h"
-#include "model/ControlRecord.h"
-#include "model/Names.h"
 #include "picture/MapPicture.h"
 #include "picture/PictureFile.h"
 
 
 namespace
 {
-    using SurfaceLayout::userAId, SurfaceLayout::userBId;
-
     void showAlert (const juce::String& title, const juce::String& message,
                     juce::MessageBoxIconType icon = juce::MessageBoxIconType::WarningIcon)
     {
@@ -62,95 +55,46 @@ namespace
 
 //==============================================================================
 ContentComponent::ContentComponent (KelvoProX& c)
-    : core (c), document (core), modes (core.getModesTree()), surface (core, core.getPorts()), modeBox (core.getCurrCtMode()),
-      mixerSection (core), controlSection (core)
+    : core (c), document (core), modes (core.getModesTree()), surface (core, core.getPorts())
 {
     setLookAndFeel (&lookAndFeel);
 
     tooltipWindow.setMillisecondsBeforeTipAppears (0);
 
-    addAndMakeVisible (mixerSection);
-    addAndMakeVisible (controlSection);
-    mixerSection.setComponentID ("mixerSection");
-    controlSection.setComponentID ("controlSection");
+    // The picture lies under the rows, which lie over its lower part.
+    addAndMakeVisible (picture);
+    addAndMakeVisible (choosers);
+    addAndMakeVisible (commands);
+    addAndMakeVisible (status);
 
-    auto addChooser = [this] (juce::Label& label, const juce::String& text, juce::ComboBox& box,
-                              const juce::String& boxId, bool takesFocus)
+    choosers.onModeChosen = [this] (CtMode mode)
     {
-        label.setText (text, juce::dontSendNotification);
-        label.setColour (juce::Label::textColourId, juce::Colours::black);
-        label.setJustificationType (juce::Justification::centred);
-        addAndMakeVisible (label);
-
-        box.setComponentID (boxId);
-        box.setWantsKeyboardFocus (takesFocus);
-        addAndMakeVisible (box);
-        box.addListener (this);
+        document.switchMode (mode);
+        stabilizeControls();
+        showState();
     };
 
-    addChooser (modeLabel, "Control Mode", modeBox, "modeBox", true);
-    addChooser (messageLabel, "Message", messageBox, "messageBox", true);
-    addChooser (channelLabel, "Channel", channelBox, "channelBox", false);
-    addChooser (msgTypeLabel, "Msg Type", msgTypeBox, "msgTypeBox", false);
-    messageLabel.setComponentID ("messageLabel");
-
-    auto addCommand = [this] (CommandButton& button, const char* caption, const char* id)
-    {
-        button.setButtonText (caption);
-        button.setComponentID (id);
-        addAndMakeVisible (button);
-    };
-
-    addCommand (saveButton, "Save File", "saveButton");
-    addCommand (loadButton, "Load File", "loadButton");
-    addCommand (sendButton, "Send Data", "sendButton");
-    addCommand (firmwareButton, "Firmware Upgrade", "firmwareButton");
-    addCommand (connectButton, "Connect", "connectButton");
-    addCommand (monitorButton, "MIDI Monitor", "monitorButton");
-    monitorButton.setTooltip ("Every message to and from the surface");
-
-    followToggle.setComponentID ("followToggle");
-    followToggle.setToggleState (true, juce::dontSendNotification);
-    followToggle.setTooltip ("Touching a control on the surface selects it here");
-    followToggle.onClick = [this] { surface.setFollowSurface (followToggle.getToggleState()); };
-    addAndMakeVisible (followToggle);
-
-    for (auto* child : getChildren())
-        if (auto* command = dynamic_cast<CommandButton*> (child))
-            command->addListener (this);
-
-    forEachSectionChild ([this] (juce::Component& child)
-    {
-        if (auto* button = dynamic_cast<juce::Button*> (&child))
-            button->addListener (this);
-    });
+    commands.onCommand = [this] (CommandRow::Command command) { runCommand (command); };
+    status.onFollowChanged = [this] (bool follow) { surface.setFollowSurface (follow); };
+    status.onMonitor = [this] { openMonitor(); };
 
     logoImage = loadImage (BinaryData::NorvikLogo_png, BinaryData::NorvikLogo_pngSize);
     xImage = loadImage (BinaryData::KelvoProX_png, BinaryData::KelvoProX_pngSize);
     xsImage = loadImage (BinaryData::KelvoProXS_png, BinaryData::KelvoProXS_pngSize);
 
-    // In the free space of the logo row, above the picture's other parts; clicks go through.
-    statusLabel.setComponentID ("statusLabel");
-    statusLabel.setFont (juce::Font (12.5f));
-    statusLabel.setColour (juce::Label::textColourId, juce::Colour (0xff202020));
-    statusLabel.setJustificationType (juce::Justification::topLeft);
-    statusLabel.setMinimumHorizontalScale (0.8f);
-    addAndMakeVisible (statusLabel);
-
     core.setPID (norvik::Product::KelvoProX);
-    updatePedalButtons();
 
     document.onNoticeChange = [this] { showState(); };
-    noticeClick.onClick = [this]
+    status.onTextClicked = [this]
     {
         document.dismissNotice();
         showState();
     };
-    statusLabel.addMouseListener (&noticeClick, false);
 
     modes.addListener (this);
 
     surface.addListener (this);
+    core.getSurfaceState().addListener (this);
     surface.update();
     showState();
 
@@ -163,8 +107,8 @@ ContentComponent::ContentComponent (KelvoProX& c)
 ContentComponent::~ContentComponent()
 {
     document.onNoticeChange = nullptr;
-    statusLabel.removeMouseListener (&noticeClick);
     monitorWindow.reset();
+    core.getSurfaceState().removeListener (this);
     surface.removeListener (this);
     modes.removeListener (this);
     setLookAndFeel (nullptr);
@@ -172,219 +116,50 @@ ContentComponent::~ContentComponent()
 
 void ContentComponent::handleAsyncUpdate()
 {
-    const int mode = core.getCurrCtMode();
-    modeBox.setSelectedItemIndex (inRange (mode, 0, CtMode::numMappedModes - 1) ? mode : -1, juce::dontSendNotification);
     stabilizeControls();
     showState();
 }
 
 void ContentComponent::showState()
 {
-    // The first line of what happened fits; the whole of it is the line's tooltip. A notice
-    // stands in front of it until it no longer holds or is clicked away.
-    const auto notice = document.getNotice();
-    const auto& status = notice.isNotEmpty() ? notice : document.getStatus();
-    statusLabel.setText (status.upToFirstOccurrenceOf ("\n", false, false) + "\n" + document.getOutputText(),
-                         juce::dontSendNotification);
-    statusLabel.setTooltip (status + "\n" + document.getOutputText() + (notice.isNotEmpty() ? "\n(Click to dismiss.)" : ""));
+    // A notice stands in front of what happened until it no longer holds or is clicked away.
+    if (const auto notice = document.getNotice(); notice.isNotEmpty())
+        status.show (notice + "\n(Click to dismiss.)", document.getOutputText());
+    else
+        status.show (document.getStatus(), document.getOutputText());
 
     const bool due = document.isSendDue();
-
-    if (due)
-        sendButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffffd27a));
-    else
-        sendButton.removeColour (juce::TextButton::buttonColourId);
-
-    sendButton.setTooltip (due ? "The surface has not received this map yet" : "The surface holds this map");
+    commands.showSendDue (due, due ? "The surface has not received this map yet" : "The surface holds this map");
 
     if (onTitleChange != nullptr)
         onTitleChange (document.getWindowTitle());
 }
 
-template <typename Function>
-void ContentComponent::forEachSectionChild (Function&& f)
-{
-    const int count = juce::jmax (mixerSection.getNumChildComponents(), controlSection.getNumChildComponents());
-
-    for (int i = 0; i < count; ++i)
-        for (auto* section : { static_cast<juce::Component*> (&mixerSection), static_cast<juce::Component*> (&controlSection) })
-            if (auto* child = section->getChildComponent (i))
-                f (*child);
-}
-
-//==============================================================================
 void ContentComponent::stabilizeControls()
 {
-    mixerSection.setButtonTypes();
-    controlSection.setButtonTypes();
-
-    if (auto* selected = findSelectedControl())
-        updAttrBoxesWith (*selected);
-
-    updatePedalButtons();
-}
-
-void ContentComponent::updatePedalButtons()
-{
-    // The HUI mode gives the pedal inputs no function.
-    const bool hui = (int) core.getCurrCtMode() == CtMode::proTools;
-
-    for (int id : { userAId, userBId })
-        if (auto* pedal = mixerSection.findButtonFor (id))
-            pedal->setEnabled (! hui && pedal->isBound());
-}
-
-MappableButton* ContentComponent::findSelectedControl()
-{
-    MappableButton* selected = nullptr;
-
-    forEachSectionChild ([&selected] (juce::Component& child)
-    {
-        if (auto* button = dynamic_cast<MappableButton*> (&child))
-            if (selected == nullptr && button->getToggleState())
-                selected = button;
-    });
-
-    return selected;
-}
-
-void ContentComponent::clearToggleStates()
-{
-    forEachSectionChild ([] (juce::Component& child)
-    {
-        if (auto* button = dynamic_cast<juce::Button*> (&child))
-            button->setToggleState (false, juce::dontSendNotification);
-    });
-}
-
-void ContentComponent::updAttrBoxesWith (MappableButton& button)
-{
-    updWith (channelBox, button);
-    updWith (msgTypeBox, button);
-    updWith (messageBox, button);
-
-    messageLabel.setText (showFuncOrMsg ((int) core.getCurrCtMode()) ? "Function" : "Message", juce::dontSendNotification);
-}
-
-void ContentComponent::updWith (MapComboBox& box, MappableButton& button)
-{
-    const auto map = core.getCurrentMap();
-    const CtMode mode = map.getCtMode();
-    const int m = mode;
-    const int kind = button.getType();
-    const int id = button.getControlId();
-    const auto record = Defa::recordOf (map, id);
-    const int code = record.typeCode;
-
-    // Some function buttons carry fixed assignments the surface needs; they stay read-only.
-    const bool editable = isUsdf (m) && ControlDescription::whyNotEditable (m, id).isEmpty() && button.isBound();
-    const bool mack = mode.isMack();
-
-    box.clear (juce::dontSendNotification);
-    box.getValues().clear();
-
-    if (&box == &channelBox)
-    {
-        for (int channel = 1; channel <= 16; ++channel)
-            box.addItem (juce::String (channel), channel);
-
-        box.setSelectedItemIndex (mack ? record.channel() - 1 : -1, juce::dontSendNotification);
-        box.setEnabled (mack && editable);
-    }
-    else if (&box == &msgTypeBox)
-    {
-        const bool isButton = controlIsButton (id);
-        const int first = isButton ? 0 : 1;
-        const int step = isButton ? 1 : 2;
-        const int count = isButton ? 3 : 2;
-
-        for (int i = 0; i < count; ++i)
-            box.addItem (juce::String (i + 1) + ") " + Defa::msgTypes[first + i * step], i + 1);
-
-        box.setSelectedItemIndex (mack ? Defa::selForMsgType (kind, code) : -1, juce::dontSendNotification);
-        box.setEnabled (mack && editable);
-    }
-    else if (&box == &messageBox)
-    {
-        const int count = Defa::nSelsInFunc2 (m, kind);
-
-        for (int i = 0; i < count; ++i)
-        {
-            box.addItem (juce::String (i) + ") " + Defa::getName3 (m, kind, i, code), i + 1);
-            box.getValues().add (Defa::getValue2 (m, kind, i));
-        }
-
-        const int selection = mack ? (int) record.data : Defa::selForval2 (m, kind, button.getIntValue());
-        box.setSelectedItemIndex (selection, juce::dontSendNotification);
-        box.setEnabled (editable);
-    }
-
-    button.updateText();
+    picture.rebind();
+    choosers.refresh();
 }
 
 //==============================================================================
-void ContentComponent::buttonClicked (juce::Button* button)
+void ContentComponent::runCommand (CommandRow::Command command)
 {
-    if (auto* control = dynamic_cast<MappableButton*> (button))
+    switch (command)
     {
-        selectControl (*control);
-        return;
-    }
+        case CommandRow::Command::connect:  connectToDevice(); break;
+        case CommandRow::Command::sendData: sendMapping(); break;
+        case CommandRow::Command::loadFile: loadMapping(); break;
+        case CommandRow::Command::saveFile: saveMappingAs(); break;
 
-    if (button == &connectButton)       connectToDevice();
-    else if (button == &sendButton)     sendMapping();
-    else if (button == &monitorButton)  openMonitor();
-    else if (button == &loadButton)     loadMapping();
-    else if (button == &saveButton)     saveMappingAs();
-    else if (button == &firmwareButton)
-    {
-        // Its modal loop runs after this click's event is done: run inside the window system's
-        // event, it would find that event's later keys already read and never see them.
-        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ContentComponent> (this)]
-        {
-            if (safe != nullptr)
-                safe->doFirmwareUpgrade();
-        });
-    }
-}
-
-void ContentComponent::comboBoxChanged (juce::ComboBox* box)
-{
-    if (box == &modeBox)
-    {
-        if (modeBox.getSelectedItemIndex() >= 0)
-        {
-            document.switchMode (modeBox.getSelectedMode());
-            stabilizeControls();
-            showState();
-        }
-
-        return;
-    }
-
-    auto* selected = findSelectedControl();
-
-    if (selected == nullptr || box->getSelectedId() == 0)
-        return;
-
-    if (box == &messageBox)
-    {
-        selected->setValue (messageBox.getMappedValue());
-    }
-    else if (box == &msgTypeBox)
-    {
-        const int s = msgTypeBox.getSelectedId();
-        const int i = controlIsButton (selected->getControlId()) ? s - 1 : 2 * (s - 1) + 1;
-
-        if (inRange (i, 0, 3))
-            selected->setMsgType (Defa::tyvaOfSele[i]);
-
-        // The value list depends on the type.
-        updWith (messageBox, *selected);
-    }
-    else if (box == &channelBox)
-    {
-        selected->setChan (channelBox.getSelectedId());
+        case CommandRow::Command::firmwareUpgrade:
+            // Its modal loop runs after this click's event is done: run inside the window system's
+            // event, it would find that event's later keys already read and never see them.
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ContentComponent> (this)]
+            {
+                if (safe != nullptr)
+                    safe->doFirmwareUpgrade();
+            });
+            break;
     }
 }
 
@@ -435,7 +210,7 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
     {
         if (key.getKeyCode() == code && ! command)
         {
-            moveSelection (dx, dy);
+            picture.moveSelection (dx, dy);
             return true;
         }
     }
@@ -451,22 +226,6 @@ void ContentComponent::resetCurrentMap()
     showState();
 }
 
-void ContentComponent::selectControl (MappableButton& control)
-{
-    clearToggleStates();
-    control.setToggleState (true, juce::dontSendNotification);
-    updAttrBoxesWith (control);
-}
-
-MappableButton* ContentComponent::findControl (int controlId)
-{
-    if (auto* button = mixerSection.findButtonFor (controlId))
-        return button;
-
-    // The XS picture hides the function area.
-    return controlSection.isVisible() ? controlSection.findButtonFor (controlId) : nullptr;
-}
-
 //==============================================================================
 void ContentComponent::surfaceStatus (const juce::String& text)
 {
@@ -474,104 +233,19 @@ void ContentComponent::surfaceStatus (const juce::String& text)
     showState();
 }
 
-void ContentComponent::controlTouched (int controlId, double arrivalMs)
-{
-    auto* control = findControl (controlId);
-    if (control == nullptr)
-        return;
-
-    if (! control->getToggleState())
-        selectControl (*control);
-
-    // A brief flash says which control it was, even when it was already selected.
-    if (flashing != nullptr && flashing != control)
-    {
-        flashing->getProperties().remove (EditorLookAndFeel::flashProperty);
-        flashing->repaint();
-    }
-
-    flashing = control;
-    control->getProperties().set (EditorLookAndFeel::flashProperty, true);
-    control->repaint();
-    touchToShow = controlId;
-    touchArrivalMs = arrivalMs;
-    startTimer (300);
-}
-
-void ContentComponent::timerCallback()
-{
-    stopTimer();
-
-    if (flashing != nullptr)
-    {
-        flashing->getProperties().remove (EditorLookAndFeel::flashProperty);
-        flashing->repaint();
-    }
-
-    flashing = nullptr;
-}
-
-void ContentComponent::paintOverChildren (juce::Graphics& g)
-{
-    // Painting goes down from the window, so this runs after the flashed control has painted.
-    if (touchToShow == 0 || flashing == nullptr || ! onTouchShown)
-        return;
-
-    if (g.clipRegionIntersects (getLocalArea (flashing, flashing->getLocalBounds())))
-    {
-        const int shown = std::exchange (touchToShow, 0);
-        onTouchShown (shown, touchArrivalMs);
-    }
-}
-
 void ContentComponent::openMonitor()
 {
     if (monitorWindow == nullptr)
-        monitorWindow = std::make_unique<MonitorWindow> (surface);
+        monitorWindow = std::make_unique<MonitorWindow> (surface, core.getSurfaceState());
 
     monitorWindow->setVisible (true);
     monitorWindow->toFront (true);
 }
 
-void ContentComponent::moveSelection (int dx, int dy)
-{
-    auto* current = findSelectedControl();
-    const auto centreOf = [this] (juce::Component& c) { return getLocalArea (&c, c.getLocalBounds()).getCentre().toFloat(); };
-    const auto from = current != nullptr ? centreOf (*current) : juce::Point<float> (0.0f, 0.0f);
-
-    MappableButton* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-
-    forEachSectionChild ([&] (juce::Component& child)
-    {
-        auto* control = dynamic_cast<MappableButton*> (&child);
-        if (control == nullptr || control == current || ! control->isShowing())
-            return;
-
-        // Ahead in the direction, near its line: distance along it, and thrice the distance across.
-        const auto offset = centreOf (*control) - from;
-        const float along = offset.x * (float) dx + offset.y * (float) dy;
-        const float across = std::abs (offset.x * (float) dy) + std::abs (offset.y * (float) dx);
-
-        if (current != nullptr && along <= 2.0f)
-            return;
-
-        const float score = current != nullptr ? along + 3.0f * across : offset.getDistanceFromOrigin();
-        if (score < bestScore)
-        {
-            bestScore = score;
-            best = control;
-        }
-    });
-
-    if (best != nullptr)
-        selectControl (*best);
-}
-
 //==============================================================================
 void ContentComponent::connectToDevice()
 {
-    auto content = std::make_unique<DeviceSelectComponent> (core.getPorts());
+    auto content = std::make_unique<DeviceSelectComponent> (core.getPorts(), core.getCurrentOutputDevice());
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned (content.get());
@@ -707,8 +381,8 @@ void ContentComponent::exportPicture()
 juce::Result ContentComponent::exportPictureTo (const juce::File& chosen)
 {
     const auto file = chosen.getFileExtension().isEmpty() ? chosen.withFileExtension ("png") : chosen;
-    const auto picture = MapPicture::layOut (MapPicture::describe (core.getCurrentMap(), dispXS, document.getMapName()));
-    const auto result = Picture::writeFile (picture, file, Picture::defaultScale);
+    const auto scene = MapPicture::layOut (MapPicture::describe (core.getCurrentMap(), isShowingXS(), document.getMapName()));
+    const auto result = Picture::writeFile (scene, file, Picture::defaultScale);
 
     document.tell (result.wasOk() ? "Exported the picture to " + file.getFileName()
                                   : "Could not export the picture: " + result.getErrorMessage());
@@ -718,15 +392,19 @@ juce::Result ContentComponent::exportPictureTo (const juce::File& chosen)
 
 void ContentComponent::doFirmwareUpgrade()
 {
-    norvik::FirmwareUpgrade::runWizardDialogModal (dispXS ? norvik::Product::KelvoProXS : norvik::Product::KelvoProX, this, true, true,
+    // While the wizard runs, the surface is its to restart and flash, whatever its ports say.
+    auto& state = core.getSurfaceState();
+    state.upgradeStarted();
+    norvik::FirmwareUpgrade::runWizardDialogModal (isShowingXS() ? norvik::Product::KelvoProXS : norvik::Product::KelvoProX, this, true, true,
                                                    core.getPorts());
+    state.upgradeEnded();
+    surface.update();
 }
 
 //==============================================================================
 void ContentComponent::willDispXS (bool xs)
 {
-    dispXS = xs;
-    controlSection.setVisible (! xs);
+    picture.showXS (xs);
     core.setPID (xs ? norvik::Product::KelvoProXS : norvik::Product::KelvoProX);
 
     // The main window sizes itself to its content, so it follows.
@@ -753,7 +431,7 @@ juce::Rectangle<int> ContentComponent::norvikLogoArea() const
 
 juce::Rectangle<int> ContentComponent::logoArea() const
 {
-    const auto& shown = dispXS ? xsImage : xImage;
+    const auto& shown = isShowingXS() ? xsImage : xImage;
     return { 302 - xsImage.getWidth() / 4, 24, shown.getWidth() / 2, shown.getHeight() / 2 };
 }
 
@@ -777,7 +455,7 @@ void ContentComponent::mouseDown (const juce::MouseEvent& e)
 
     if (logoArea().contains (p))
     {
-        willDispXS (! dispXS);
+        willDispXS (! isShowingXS());
         repaint();
     }
     else if (norvikLogoArea().contains (p))
@@ -819,7 +497,7 @@ void ContentComponent::paintLogos (juce::Graphics& g)
     g.drawImage (logoImage, 24, 24, logoImage.getWidth() / 2, logoImage.getHeight() / 2,
                  0, 0, logoImage.getWidth(), logoImage.getHeight(), false);
 
-    const auto& shown = dispXS ? xsImage : xImage;
+    const auto& shown = isShowingXS() ? xsImage : xImage;
     const auto area = logoArea();
     g.drawImage (shown, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                  0, 0, shown.getWidth(), shown.getHeight(), false);
@@ -827,47 +505,10 @@ void ContentComponent::paintLogos (juce::Graphics& g)
 
 void ContentComponent::resized()
 {
-    updLayoutComboBoxes();
-    updLayoutCommandButtons();
-    // The logo row's free space: two lines of status, and the surface's own controls under them.
-    statusLabel.setBounds (360, 8, 312, 32);
-    followToggle.setBounds (356, 42, 124, 20);
-    monitorButton.setBounds (486, 42, 90, 20);
+    picture.setBounds (getLocalBounds());
+    choosers.setBounds (0, getHeight() - 85, getWidth(), AttributeChoosers::rowHeight);
+    commands.setBounds (0, getHeight() - 33, getWidth(), CommandRow::rowHeight);
 
-    mixerSection.setBounds (SurfaceStyle::toRectangle (SurfaceLayout::sectionBounds (SurfaceLayout::Section::mixer)));
-
-    if (! dispXS)
-        controlSection.setBounds (SurfaceStyle::toRectangle (SurfaceLayout::sectionBounds (SurfaceLayout::Section::control))
-                                      .withHeight (getHeight()));
-}
-
-void ContentComponent::updLayoutComboBoxes()
-{
-    const int y = getHeight() - 65;
-    const int height = 22;
-    const int gap = 30;
-    int x = 45;
-
-    for (auto [box, label, width] : { std::tuple<juce::ComboBox*, juce::Label*, int> { &modeBox, &modeLabel, 200 },
-                                      { &msgTypeBox, &msgTypeLabel, 110 },
-                                      { &channelBox, &channelLabel, 110 },
-                                      { &messageBox, &messageLabel, 200 } })
-    {
-        box->setBounds (x, y, width, height);
-        label->setBounds (x, getHeight() - 85, width, 20);
-        x += width + gap;
-    }
-}
-
-void ContentComponent::updLayoutCommandButtons()
-{
-    const int y = getHeight() - 33;
-    const int width = 94;
-    const int height = 23;
-
-    firmwareButton.setBounds (65, y, width, height);
-    connectButton.setBounds (65 + width + 184, y, width, height);
-    sendButton.setBounds (connectButton.getRight() + 12, y, width, height);
-    loadButton.setBounds (sendButton.getRight() + 12, y, width, height);
-    saveButton.setBounds (loadButton.getRight() + 12, y, width, height);
+    // The logo row's free space: two lines of status, and the surface's own switches under them.
+    status.setBounds (356, 8, 320, 54);
 }

@@ -1,40 +1,40 @@
 #pragma once
 
-#include "editor/Buttons.h"
-#include "editor/ControlSection.h"
+#include "editor/AttributeChoosers.h"
+#include "editor/CommandRow.h"
+#include "editor/ControlSelection.h"
 #include "editor/EditorLookAndFeel.h"
-#include "editor/MixerSection.h"
+#include "editor/StatusLine.h"
+#include "editor/SurfacePicture.h"
 #include "core/MapDocument.h"
 #include "core/SurfaceConnection.h"
 
 class MonitorWindow;
 
-/** The editor panel, content of the main window: the maker logo and the product wordmark, the
-    surface picture, the Control Mode, Msg Type, Channel and Message choosers, and the command row.
+/** The editor panel, content of the main window: the maker logo and the product wordmark over
+    four parts: the surface picture, the chooser row, the command row and the status line.
 
-    A click on a control selects it and fills the three attribute choosers; in the User Defined
-    (MCP) mode choosing an entry edits the selected control. A click on the wordmark switches
-    between the X and XS pictures (the XS has no function area, so the panel narrows), a click on
-    the maker logo opens the About dialog, and R restores the current mode's factory map.
+    The panel joins them to the core: a click on a control selects it (the selection is one
+    control id, kept in `selection`), and the choosers show and, in the User Defined (MCP) mode,
+    edit it; the commands save, load and send maps, choose the output and open the firmware
+    wizard. A click on the wordmark switches between the X and XS pictures (the XS has no function
+    area, so the panel narrows), a click on the maker logo opens the About dialog, and R restores
+    the current mode's factory map.
 
     Every change to the maps can be undone (Ctrl+Z) and redone (Ctrl+Shift+Z, Ctrl+Y); Ctrl+O
     loads, Ctrl+S saves, Ctrl+Shift+S saves under a new name, the arrow keys move the selection to
-    the neighbouring control, and a map file dropped on the panel is loaded. A status line says
-    what just happened and where Send Data sends; Send Data is marked while the surface has not
-    received the current map.
+    the neighbouring control, and a map file dropped on the panel is loaded.
 
-    The panel also follows the surface itself (through a SurfaceConnection): the only KelvoPro
-    output is chosen when none is, unplugging and plugging in again show in the status line, and
-    while "Follow surface" is on, touching a control on the surface selects it here and flashes
-    it. The MIDI Monitor button opens a window listing every message to and from the surface. */
+    The panel also follows the surface itself (through a SurfaceConnection and the core's
+    SurfaceState): the only KelvoPro output is chosen when none is, what happens to it shows in the
+    status line, and while "Follow surface" is on, touching a control on the surface selects it
+    here and flashes it. The MIDI Monitor opens a window listing every message to and from it. */
 class ContentComponent final : public juce::Component,
-                               public juce::Button::Listener,
-                               public juce::ComboBox::Listener,
                                public juce::FileDragAndDropTarget,
                                private juce::ValueTree::Listener,
                                private juce::AsyncUpdater,
                                private SurfaceConnection::Listener,
-                               private juce::Timer
+                               private SurfaceState::Listener
 {
 public:
     explicit ContentComponent (KelvoProX& core);
@@ -62,11 +62,16 @@ public:
     juce::Result exportPictureTo (const juce::File& file);
 
     /** Selects a control as a click does. */
-    void selectControl (MappableButton& control);
+    void selectControl (MappableButton& control) { selection.select (control.getControlId()); }
 
-    /** The control of this id in the picture; nullptr when the picture has none (the XS's
-        missing function area). */
-    MappableButton* findControl (int controlId);
+    /** The control of this id in the picture; nullptr when the picture has none. */
+    MappableButton* findControl (int controlId) { return picture.findControl (controlId); }
+
+    /** The selected control, or nullptr. */
+    MappableButton* findSelectedControl() { return picture.selectedControl(); }
+
+    /** Selects nothing. */
+    void clearSelection() { selection.select (0); }
 
     /** The live link to the surface: its ports, its input and the monitor's history. */
     SurfaceConnection& getSurfaceConnection() { return surface; }
@@ -74,46 +79,37 @@ public:
     /** Opens (or brings to the front) the MIDI monitor window. */
     void openMonitor();
 
-    /** Called when the panel has painted a control that the surface selected, with the time the
-        surface's message arrived (for measuring how soon the picture shows it). */
-    std::function<void (int controlId, double arrivalMs)> onTouchShown;
-
-    /** Moves the selection to the neighbouring control in a direction (-1, 0 or 1 each). */
-    void moveSelection (int dx, int dy);
+    /** The surface picture (its onTouchShown tells when a touched control was painted). */
+    SurfacePicture& getPicture() { return picture; }
 
     /** Brings the status line, the title and the Send Data mark up to date. */
     void showState();
 
-    bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    void filesDropped (const juce::StringArray& files, int x, int y) override;
-
-    /** Rebinds both sections to the current map and refreshes the choosers. */
+    /** Rebinds the picture to the current map and refreshes the choosers ("stabilize": bring
+        every control up to the maps). */
     void stabilizeControls();
 
-    MappableButton* findSelectedControl();
-    void clearToggleStates();
-
-    void updAttrBoxesWith (MappableButton& button);
-    void updWith (MapComboBox& box, MappableButton& button);
-
-    /** Shows the XS picture (true) or the X picture (false), and tells the core which model it is. */
+    /** "Will display XS": shows the XS picture (true) or the X picture (false), and tells the core
+        which model it is. */
     void willDispXS (bool xs);
-    bool isShowingXS() const { return dispXS; }
+    bool isShowingXS() const { return picture.isShowingXS(); }
 
+    /** Opens the About dialog ("dlg": dialog). */
     void showAboutDlg() const;
     void doFirmwareUpgrade();
 
+    /** Where the maker's logo is (a click opens About), and the product wordmark (a click
+        switches the model). */
     juce::Rectangle<int> norvikLogoArea() const;
     juce::Rectangle<int> logoArea() const;
 
-    void buttonClicked (juce::Button* button) override;
-    void comboBoxChanged (juce::ComboBox* box) override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
-    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     static constexpr int xWidth = SurfaceLayout::panelWidthX;
@@ -122,10 +118,8 @@ public:
 
 private:
     void paintLogos (juce::Graphics& g);
-    void updLayoutComboBoxes();
-    void updLayoutCommandButtons();
 
-    void updatePedalButtons();
+    void runCommand (CommandRow::Command command);
     void connectToDevice();
     void sendMapping();
     void loadMapping();
@@ -140,13 +134,9 @@ private:
     void handleAsyncUpdate() override;
 
     void surfaceStatus (const juce::String& text) override;
-    void controlTouched (int controlId, double arrivalMs) override;
+    void controlTouched (int controlId, double arrivalMs) override { picture.showTouch (controlId, arrivalMs); }
     void portsChanged() override { showState(); }
-    void timerCallback() override;
-
-    /** Calls f with child i of the mixer section, then child i of the control section, for every i. */
-    template <typename Function>
-    void forEachSectionChild (Function&& f);
+    void surfaceStateChanged() override { showState(); }
 
     KelvoProX& core;
 
@@ -164,30 +154,15 @@ private:
     juce::ValueTree modes;
     SurfaceConnection surface;
 
-    juce::Label modeLabel, messageLabel, msgTypeLabel, channelLabel, statusLabel;
-
-    /** A click on the status line dismisses its notice. */
-    struct NoticeClick final : juce::MouseListener
-    {
-        std::function<void()> onClick;
-        void mouseUp (const juce::MouseEvent&) override { onClick(); }
-    } noticeClick;
-    ControlModeComboBox modeBox;
-    MapComboBox messageBox, msgTypeBox, channelBox;
-    CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton, monitorButton;
-    juce::ToggleButton followToggle { "Follow surface" };
+    ControlSelection selection;
+    SurfacePicture picture { core, selection };
+    AttributeChoosers choosers { core, picture, selection };
+    CommandRow commands;
+    StatusLine status;
     std::unique_ptr<MonitorWindow> monitorWindow;
 
-    juce::Component::SafePointer<MappableButton> flashing;
-    int touchToShow = 0;
-    double touchArrivalMs = 0;
-
-    MixerSection mixerSection;
-    ControlSection controlSection;
-
-    bool dispXS = false;
     bool aboutHover = false;
-    bool show_x2xs = false;
+    bool show_x2xs = false;  // the pointer is over the wordmark: "X to XS" shows as a tip
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };

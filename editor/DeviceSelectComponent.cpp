@@ -6,9 +6,12 @@
 using norvik::DeviceHelpers;
 
 //==============================================================================
-DeviceSelectComponent::DeviceSelectComponent (tesk::MidiPortSystem& ports)
+DeviceSelectComponent::DeviceSelectComponent (tesk::MidiPortSystem& ports, const juce::String& chosen)
     : DeviceSelectComponent (ports.getOutputNames())
 {
+    lastSelectedDevice = chosen;
+    showPorts (ports.getOutputNames());
+
     portsWatch = std::make_unique<PortsWatch> (*this, ports);
 }
 

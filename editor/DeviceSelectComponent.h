@@ -11,8 +11,9 @@ class DeviceSelectComponent final : public juce::Component,
                                     public juce::ComboBox::Listener
 {
 public:
-    /** Lists the acceptable output ports, and follows them as they come and go. */
-    explicit DeviceSelectComponent (tesk::MidiPortSystem& ports);
+    /** Lists the acceptable output ports, the chosen one selected, and follows them as they
+        come and go. */
+    DeviceSelectComponent (tesk::MidiPortSystem& ports, const juce::String& chosen);
 
     /** Lists the acceptable names of the given port list. */
     explicit DeviceSelectComponent (const juce::StringArray& portNames);

@@ -364,16 +364,29 @@ void MonitorComponent::chooseFileAndSave()
 }
 
 //==============================================================================
-MonitorWindow::MonitorWindow (SurfaceConnection& connection)
+MonitorWindow::MonitorWindow (SurfaceConnection& connection, SurfaceState& s)
     : juce::DocumentWindow ("MIDI Monitor",
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::allButtons)
+                            juce::DocumentWindow::allButtons),
+      state (s)
 {
     setUsingNativeTitleBar (true);
+    state.addListener (this);
+    surfaceStateChanged();
     setContentOwned (new MonitorComponent (connection), true);
     setResizable (true, false);
     setResizeLimits (520, 240, 8192, 8192);
     centreWithSize (getWidth(), getHeight());
+}
+
+MonitorWindow::~MonitorWindow()
+{
+    state.removeListener (this);
+}
+
+void MonitorWindow::surfaceStateChanged()
+{
+    setName ("MIDI Monitor" + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 ")) + state.badgeText());
 }
 
 void MonitorWindow::closeButtonPressed()

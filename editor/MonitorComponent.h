@@ -93,13 +93,20 @@ private:
 
 /** The window around the monitor. Closing it only hides it: its owner keeps it, and the history
     goes on recording. */
-class MonitorWindow final : public juce::DocumentWindow
+class MonitorWindow final : public juce::DocumentWindow,
+                            private SurfaceState::Listener
 {
 public:
-    explicit MonitorWindow (SurfaceConnection& connection);
+    /** Its title says where the surface stands, as `state` has it. */
+    MonitorWindow (SurfaceConnection& connection, SurfaceState& state);
+    ~MonitorWindow() override;
 
     void closeButtonPressed() override;
 
 private:
+    void surfaceStateChanged() override;
+
+    SurfaceState& state;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MonitorWindow)
 };

@@ -50,7 +50,7 @@ namespace Defa
     /** The MIDI channel (1 to 16) of a control in a map. */
     int getChan (const CtMap& map, int id);
 
-    /** The data byte of a control in a map. */
+    /** "Message value": the data byte of a control in a map. */
     int getMsVal (const CtMap& map, int id);
 
     /** The value a control shows: its node's, or for a control the map lacks its record's data byte. */

@@ -9,6 +9,8 @@ namespace Defa
 {
     using NameRecord = char[40];
 
+    // Button names by note number: MCP and the unmapped modes ("cubase"), Logic, and User
+    // Defined (MCP) ("nuendo"), each named for the DAW it was first written for.
     extern const NameRecord cubaseNotes[128];
     extern const NameRecord logicNotes[128];
     extern const NameRecord nuendoNotes[128];
@@ -20,7 +22,7 @@ namespace Defa
     extern const NameRecord CC[128];
     extern const NameRecord PITCH[128];
 
-    /** Value-name tables by message type: note, control change, program change, pitch bend. */
+    /** "Note, CC, program, pitch": value-name tables by message type. */
     extern const NameRecord* const NCPP[4];
 
     /** Message type names in the order of tyvaOfSele. */
@@ -31,14 +33,17 @@ namespace Defa
     const char* getFaderName (int mode, int i);
     const char* getMasterFaderName (int mode, int i);
     const char* getJogName (int mode, int i);
+    /** Name of the i-th HUI function of a kind's list. */
     const char* getNameHUI (int mode, int kind, int i);
+    /** Name of item i of the list that names values, as a label shows it. */
     const char* getName (int mode, int kind, int i);
 
-    /** Name of item i of the value chooser of a control whose message type code is code. */
+    /** Name of item i of the value chooser of a control whose message type code is code ("3":
+        the third way to name a value, after getName and getNameHUI). */
     juce::String getName3 (int mode, int kind, int i, int code);
 }
 
-/** Concatenates NUL-terminated strings up to the first null pointer. */
+/** Concatenates NUL-terminated strings up to the first null pointer ("strcat" over any number). */
 juce::String strcat_0 (const char* first, ...);
 
 inline constexpr auto strcat_ = [] (const char* first, const char* second, const char* third)

@@ -142,16 +142,18 @@ namespace Defa
 {
     /** The CtKind id of a control id; a button for ids no kind claims. */
     int typeForId (int id);
+    /** The same as typeForId ("kind for control id"). */
     int kindForCid (int id);
 
     /** Position of the control among the controls of its kind; -1 outside 1 to 114. */
     int indexForId (int id);
 
+    /** "Get control id": a control node's "id" as an int. */
     int getCid (juce::ValueTree control);
 
-    /** Message type code (9, 11, 14) of a CtType id 0 to 2. */
+    /** "Message type for selection": the code (9, 11, 14) of a CtType id 0 to 2. */
     int getMstyForSel (int typeId);
 
-    /** CtType slug of a message type code; "cc" for every code but 9 and 14. */
+    /** "Message type string": the CtType slug of a code; "cc" for every code but 9 and 14. */
     juce::String getMstyStr (int code);
 }

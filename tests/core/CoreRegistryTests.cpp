@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "model/Arrays.h"
 #include "core/KelvoProX.h"
+#include "core/Messages.h"
 #include "core/Settings.h"
+#include "model/ControlEdit.h"
+#include "model/ControlRecord.h"
 
-#include "tests/support/ProcessStateGuard.h"
+#include "tests/support/TestCore.h"
 
 namespace
 {
@@ -21,8 +23,8 @@ const char* const mappedSlugs[] { "mackie", "logic", "pro-tools", "user-defined"
 class CoreTest : public ::testing::Test
 {
 protected:
-    tesk::test::ProcessStateGuard processState;
-    KelvoProX& core = *KelvoProX::getInstance();
+    tesk::test::TestCore testCore;
+    KelvoProX& core = testCore.core;
 
     juce::ValueTree modes() const { return core.getModesTree(); }
 };
@@ -48,10 +50,7 @@ TEST_F (CoreTest, StartsWithTheFactoryMapOfEveryOfferedModeAndMcpCurrent)
     EXPECT_EQ (core.getCurrentMap().getState(), modes().getChild (0));
     EXPECT_EQ (core.getPID(), 94);
     EXPECT_TRUE (core.getCurrentOutputDevice().isEmpty());
-
-    // After the four maps are built, every Mackie working table holds the factory table.
-    for (auto* table : { &Defa::cb, &Defa::lg, &Defa::ud })
-        EXPECT_EQ (std::memcmp (*table, Defa::cubaseButtons0, sizeof (Defa::cubaseButtons0)), 0);
+    EXPECT_EQ (&core.getPorts(), testCore.ports.get());
 }
 
 TEST_F (CoreTest, SetControlModeMakesThatModesMapCurrent)
@@ -129,146 +128,133 @@ TEST_F (CoreTest, ProductIdAndOutputPortAreKept)
     core.setCurrentOutputDevice ({});
 }
 
-TEST_F (CoreTest, CurrentDataByteComesFromTheCurrentModesTable)
+TEST_F (CoreTest, CurrentDataByteComesFromTheCurrentMap)
 {
-    Defa::ud[40][2] = 9;
-    Defa::lg[40][2] = 10;
+    // A loaded Logic map with another value for id 41, and an edit of User Defined's.
+    core.setControlMode (CtMode (CtMode::userDefined));
+    ControlEdit::setValue (core.getCurrentMap().getControlById (41), 9);
+    core.setControlMode (CtMode (CtMode::logic));
+    ControlEdit::setValue (core.getCurrentMap().getControlById (41), 10);
 
     // clang-format off
     const std::pair<int, int> cases[] {   // mode, data byte of id 41
         { 0, 52 },
         { 3,  9 },
         { 1, 10 },
-        { 2,  0 },   // the HUI table holds no data bytes
+        { 2, 59 },   // the HUI map's value: its function
     };
     // clang-format on
 
     for (const auto& [mode, expected] : cases)
     {
         core.setControlMode (CtMode (mode));
-        EXPECT_EQ (Defa::getMsVal (41), expected) << "mode " << mode;
+        EXPECT_EQ (Defa::getMsVal (core.getCurrentMap(), 41), expected) << "mode " << mode;
     }
 
     core.setControlMode (CtMode (CtMode::mackie));
-    EXPECT_EQ (Defa::getMsVal (112), 0);
-    EXPECT_EQ (Defa::getMsVal (103), 60);
-    EXPECT_EQ (Defa::getMsVal (114), 103);
+    EXPECT_EQ (Defa::getMsVal (core.getCurrentMap(), 112), 0);
+    EXPECT_EQ (Defa::getMsVal (core.getCurrentMap(), 103), 60);
+    EXPECT_EQ (Defa::getMsVal (core.getCurrentMap(), 114), 103);
 }
 
-//==============================================================================
-// Deleting the core is final for the process, so these run in a child process each.
-
-/** Collects what went wrong in a child process. */
-class ChildChecks
+std::vector<juce::uint8> wireOf (const KelvoProX& core)
 {
-public:
-    void expect (bool condition, const juce::String& what)
-    {
-        if (! condition)
-            problems.add (what);
-    }
-
-    juce::StringArray problems;
-};
-
-/** Ends the child with the verdict of a check, reporting each problem on stderr, where the
-    death test shows it. Skips static destruction: the framework, set up in main(), is still
-    alive in the child and would only report itself as leaked. */
-[[noreturn]] void endChild (const juce::StringArray& problems)
-{
-    for (const auto& problem : problems)
-        std::cerr << problem << std::endl;
-
-    std::cerr.flush();
-    std::_Exit (problems.isEmpty() ? 0 : 1);
+    std::vector<juce::uint8> bytes;
+    for (const auto& step : Messages::makeTransferSequence (core.getCurrentMap(), core.getPID()))
+        bytes.insert (bytes.end(), step.message.getRawData(), step.message.getRawData() + step.message.getRawDataSize());
+    return bytes;
 }
 
-juce::StringArray deleteTheCoreTwice()
+TEST (TwoCoresTest, NeitherChangesTheOthersTransfer)
 {
-    ChildChecks checks;
-    checks.expect (KelvoProX::getInstance() != nullptr, "no core before deletion");
+    tesk::test::TestCore first, second;
 
-    KelvoProX::deleteInstance();
-    checks.expect (KelvoProX::getInstance() == nullptr, "core re-created after deletion");
-    checks.expect (KelvoProX::getInstance() == nullptr, "core re-created on a second request");
+    for (auto* core : { &first.core, &second.core })
+        core->setControlMode (CtMode (CtMode::userDefined));
 
-    KelvoProX::deleteInstance(); // finds nothing to delete
-    checks.expect (KelvoProX::getInstance() == nullptr, "core re-created after a second deletion");
-    return checks.problems;
+    // The first core's fader 3 as control change 100 on channel 11; the second keeps its factory map.
+    auto fader3 = first.core.getCurrentMap().getControlById (106);
+    ControlEdit::setMessageType (fader3, 11);
+    ControlEdit::setChannel (fader3, 11);
+    ControlEdit::setValue (fader3, 100);
+
+    const auto edited = wireOf (first.core);
+    const auto factory = wireOf (second.core);
+    ASSERT_NE (edited, factory);
+
+    // Whatever the second core goes through, the first one's transfer stays, and the other way round.
+    second.core.setControlMode (CtMode (CtMode::mackie));
+    second.core.resetCurrentMap();
+    second.core.setControlMode (CtMode (CtMode::logic));
+    second.core.resetCurrentMap();
+    second.core.setPID (130);
+    second.core.setControlMode (CtMode (CtMode::userDefined));
+    EXPECT_EQ (wireOf (first.core), edited);
+
+    first.core.setControlMode (CtMode (CtMode::mackie));
+    first.core.resetCurrentMap();
+    first.core.setControlMode (CtMode (CtMode::userDefined));
+    EXPECT_EQ (wireOf (first.core), edited);
+
+    second.core.setPID (94);
+    EXPECT_EQ (wireOf (second.core), factory);
+    EXPECT_NE (&first.core.getUndoManager(), &second.core.getUndoManager());
 }
 
-juce::StringArray shutDownAndReadTheSettings()
-{
-    ChildChecks checks;
-    auto* core = KelvoProX::getInstance();
-    if (core == nullptr)
-        return { "no core" };
+// The settings file itself (where it lives, what is read of it, what is kept aside) is tested
+// in SettingsTests.cpp.
 
+TEST (CoreShutdownTest, ShutdownWritesTheModesTreeAsTheOnlySetting)
+{
     const auto settingsFile = Settings::storageOptions().getDefaultFile();
     settingsFile.deleteFile();
 
-    core->setControlMode (CtMode (CtMode::userDefined));
-    core->getCurrentMap().getControlById (5).setProperty ("value", 64, nullptr);
+    {
+        tesk::test::TestCore testCore;
+        auto& core = testCore.core;
+        core.setSavesSettingsOnExit (true);
+        core.setControlMode (CtMode (CtMode::userDefined));
+        core.getCurrentMap().getControlById (5).setProperty ("value", 64, nullptr);
+    }
 
-    KelvoProX::deleteInstance();
-
-    checks.expect (settingsFile.existsAsFile(), "no settings file at " + settingsFile.getFullPathName());
-    checks.expect (settingsFile.getFileName() == "KelvoProX.conf", "file name " + settingsFile.getFileName());
+    ASSERT_TRUE (settingsFile.existsAsFile()) << settingsFile.getFullPathName();
+    EXPECT_EQ (settingsFile.getFileName(), "KelvoProX.conf");
 
     // The framework's compressed binary property format announces itself with "CPRP".
     juce::MemoryBlock bytes;
     settingsFile.loadFileAsData (bytes);
-    checks.expect (bytes.getSize() > 4 && bytes.toString().startsWith ("CPRP"),
-                   "not a compressed binary property file");
+    EXPECT_TRUE (bytes.getSize() > 4 && bytes.toString().startsWith ("CPRP"));
 
     juce::PropertiesFile properties (Settings::storageOptions());
-    const auto keys = properties.getAllProperties().getAllKeys();
-    checks.expect (keys == juce::StringArray ("modes"), "keys: " + keys.joinIntoString (", "));
+    EXPECT_EQ (properties.getAllProperties().getAllKeys(), juce::StringArray ("modes"));
 
     const auto text = properties.getValue ("modes");
-    checks.expect (! text.startsWith ("<?xml"), "the value carries an XML declaration");
-    checks.expect (! text.containsAnyOf ("\r\n"), "the value spans several lines");
+    EXPECT_FALSE (text.startsWith ("<?xml"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
 
     const auto xml = juce::parseXML (text);
-    if (xml == nullptr)
-    {
-        checks.expect (false, "the value is no XML: " + text.substring (0, 80));
-        return checks.problems;
-    }
-
-    checks.expect (xml->hasTagName ("modes"), "root " + xml->getTagName());
-    checks.expect (xml->getStringAttribute ("current") == "user-defined",
-                   "current " + xml->getStringAttribute ("current"));
-    checks.expect (xml->getNumChildElements() == 4, juce::String (xml->getNumChildElements()) + " child elements");
+    ASSERT_NE (xml, nullptr) << text.substring (0, 80);
+    EXPECT_TRUE (xml->hasTagName ("modes"));
+    EXPECT_EQ (xml->getStringAttribute ("current"), "user-defined");
+    ASSERT_EQ (xml->getNumChildElements(), 4);
 
     int index = 0;
     for (auto* map : xml->getChildIterator())
     {
-        const auto slug = juce::String (mappedSlugs[juce::jmin (index++, 3)]);
+        const auto slug = juce::String (mappedSlugs[index++]);
+        SCOPED_TRACE (slug);
         const auto* controls = map->getChildByName ("controls");
-        checks.expect (map->hasTagName ("map"), "child " + map->getTagName());
-        checks.expect (map->getStringAttribute ("mode") == slug, "map mode " + map->getStringAttribute ("mode"));
-        checks.expect (controls != nullptr && controls->getNumChildElements() == 114, slug + ": not 114 controls");
+        EXPECT_TRUE (map->hasTagName ("map"));
+        EXPECT_EQ (map->getStringAttribute ("mode"), slug);
+        ASSERT_NE (controls, nullptr);
+        EXPECT_EQ (controls->getNumChildElements(), 114);
     }
 
     // The live tree was saved, edits included.
-    const auto* userDefinedMap = xml->getChildElement (3);
-    const auto* controls = userDefinedMap != nullptr ? userDefinedMap->getChildByName ("controls") : nullptr;
-    const auto* control5 = controls != nullptr ? controls->getChildElement (4) : nullptr;
-    checks.expect (control5 != nullptr && control5->getIntAttribute ("id") == 5 &&
-                       control5->getIntAttribute ("value") == 64,
-                   "the edit of control 5 was not saved");
+    const auto* control5 = xml->getChildElement (3)->getChildByName ("controls")->getChildElement (4);
+    EXPECT_EQ (control5->getIntAttribute ("id"), 5);
+    EXPECT_EQ (control5->getIntAttribute ("value"), 64);
 
-    return checks.problems;
-}
-
-TEST (CoreShutdownDeathTest, GetInstanceYieldsNullOnceDeleted)
-{
-    EXPECT_EXIT (endChild (deleteTheCoreTwice()), ::testing::ExitedWithCode (0), "");
-}
-
-TEST (CoreShutdownDeathTest, ShutdownWritesTheModesTreeAsTheOnlySetting)
-{
-    EXPECT_EXIT (endChild (shutDownAndReadTheSettings()), ::testing::ExitedWithCode (0), "");
+    settingsFile.deleteFile();
 }
 } // namespace

@@ -4,28 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "core/KelvoProX.h"
-#include "core/Messages.h"
 #include "core/SavedMaps.h"
-#include "simulator/SimulatedMidiPorts.h"
+#include "tests/support/TestCore.h"
 
 namespace
 {
-/** A core of its own for each test, on a simulated surface, that never writes its settings. */
-struct TestCore
-{
-    TestCore() : ports (config()), core (ports) { core.setSavesSettingsOnExit (false); }
-
-    static tesk::SimulatedProduct::Config config()
-    {
-        tesk::SimulatedProduct::Config c;
-        c.powerOnTransfer = Messages::powerOnTransfer;
-        return c;
-    }
-
-    tesk::SimulatedMidiPorts ports;
-    KelvoProX core;
-};
-
 juce::String savedText (const juce::ValueTree& modes)
 {
     return modes.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
@@ -46,8 +29,8 @@ juce::StringArray slugsOf (const juce::ValueTree& modes)
 
 TEST (SavedMaps, WhatTheCoreSavesReadsBackWhole)
 {
-    TestCore test;
-    auto& core = test.core;
+    tesk::test::TestCore testCore;
+    auto& core = testCore.core;
     core.setControlMode (CtMode::userDefined);
     core.getCurrentMap().getControlById (5).setProperty (Tags::value, 64, nullptr);
 
@@ -99,8 +82,8 @@ const std::vector<BrokenMap>& brokenMaps()
 
 TEST (SavedMaps, TheLoaderAndTheSettingsAgreeOnWhatAMapIs)
 {
-    TestCore test;
-    auto& core = test.core;
+    tesk::test::TestCore testCore;
+    auto& core = testCore.core;
     const auto good = core.getModesTree().getChild (3).createCopy();
 
     ASSERT_TRUE (SavedMaps::checkMap (good).wasOk());
@@ -144,8 +127,8 @@ TEST (SavedMaps, TheLoaderAndTheSettingsAgreeOnWhatAMapIs)
 
 TEST (SavedMaps, EachMapThatCanBeReadIsRestored)
 {
-    TestCore test;
-    auto& core = test.core;
+    tesk::test::TestCore testCore;
+    auto& core = testCore.core;
     core.setControlMode (CtMode::logic);
     const auto good = core.getModesTree().createCopy();
 

@@ -11,7 +11,7 @@
 #include "model/ControlEdit.h"
 #include "model/Vocabulary.h"
 #include "simulator/SimulatedMidiPorts.h"
-#include "tests/support/ProcessStateGuard.h"
+#include "tests/support/TestCore.h"
 
 namespace
 {
@@ -37,12 +37,6 @@ class LiveSurface : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto backend = std::make_unique<tesk::SimulatedMidiPorts> (tesk::SimulatedProduct::Config {});
-        ports = backend.get();
-        previous = tesk::MidiPortSystem::replace (std::move (backend));
-
-        core.setControlMode (CtMode::mackie);
-        core.setCurrentOutputDevice ({});
         connection = std::make_unique<SurfaceConnection> (core, *ports);
         connection->addListener (&recorder);
         connection->update();
@@ -51,7 +45,6 @@ protected:
     void TearDown() override
     {
         connection.reset();
-        tesk::MidiPortSystem::replace (std::move (previous));
     }
 
     tesk::SimulatedProduct& product() { return ports->getProduct(); }
@@ -81,10 +74,9 @@ protected:
         connection->update();
     }
 
-    tesk::test::ProcessStateGuard processState;
-    KelvoProX& core = *KelvoProX::getInstance();
-    tesk::SimulatedMidiPorts* ports = nullptr;
-    std::unique_ptr<tesk::MidiPortSystem> previous;
+    tesk::test::TestCore testCore { std::make_unique<tesk::SimulatedMidiPorts> (tesk::SimulatedProduct::Config {}) };
+    KelvoProX& core = testCore.core;
+    tesk::SimulatedMidiPorts* ports = static_cast<tesk::SimulatedMidiPorts*> (testCore.ports.get());
     Recorder recorder;
     std::unique_ptr<SurfaceConnection> connection;
 };
@@ -119,7 +111,6 @@ TEST_F (LiveSurface, TouchingEveryControlOfAHandMadeUserDefinedMapSelectsExactly
 {
     core.setControlMode (CtMode::userDefined);
     const auto map = core.getCurrentMap();
-    const int mode = CtMode::userDefined;
 
     // Each kind of message each kind of control can send, on channels and numbers of its own.
     const struct { int id, type, channel, value; } edits[] = {
@@ -137,9 +128,9 @@ TEST_F (LiveSurface, TouchingEveryControlOfAHandMadeUserDefinedMapSelectsExactly
     for (const auto& e : edits)
     {
         const auto control = map.getControlById (e.id);
-        ControlEdit::setMessageType (mode, e.id, control, e.type);
-        ControlEdit::setChannel (mode, e.id, control, e.channel);
-        ControlEdit::setValue (mode, e.id, control, e.value);
+        ControlEdit::setMessageType (control, e.type);
+        ControlEdit::setChannel (control, e.channel);
+        ControlEdit::setValue (control, e.value);
     }
 
     sendMap();

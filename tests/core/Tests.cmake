@@ -10,6 +10,7 @@ tesk_add_gtest(core_registry_tests
 tesk_add_gtest(surface_connection_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/SurfaceConnectionTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/SurfaceStateTests.cpp
     LIBS tesk::core tesk_test_core)
 
 # What a map is for loading and restoring alike, and the settings file as the core keeps it.
@@ -17,4 +18,4 @@ tesk_add_gtest(settings_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/SavedMapsTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SettingsTests.cpp
-    LIBS tesk::core tesk::simulator)
+    LIBS tesk::core tesk_test_core)

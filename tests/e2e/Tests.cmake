@@ -23,3 +23,9 @@ set_tests_properties(e2e_live_surface PROPERTIES TIMEOUT 240 LABELS e2e ENVIRONM
 add_test(NAME e2e_export_picture
          COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_export_picture.py --app $<TARGET_FILE:KelvoProX> --tesk $<TARGET_FILE:tesk>)
 set_tests_properties(e2e_export_picture PROPERTIES TIMEOUT 180 LABELS e2e ENVIRONMENT "${TESK_E2E_ENV}")
+
+# One map, one transfer: a User Defined edit sent the same before and after R on another mode's
+# map, and after a restart.
+add_test(NAME e2e_one_map_one_transfer
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_one_map_one_transfer.py --app $<TARGET_FILE:KelvoProX>)
+set_tests_properties(e2e_one_map_one_transfer PROPERTIES TIMEOUT 240 LABELS e2e ENVIRONMENT "${TESK_E2E_ENV}")

@@ -114,13 +114,18 @@ def main():
             # The monitor lists the message, as Play's.
             # A click the loaded virtual display drops is made again; the button only brings an
             # open monitor to the front.
+            monitor_title = "^MIDI Monitor"
             editor.click(MONITOR_BUTTON)
-            if not e.find_windows(display, "^MIDI Monitor$"):
+            if not e.find_windows(display, monitor_title):
                 try:
-                    e.wait_for_window(display, "^MIDI Monitor$", timeout=5)
+                    e.wait_for_window(display, monitor_title, timeout=5)
                 except e.E2EFailure:
                     editor.click(MONITOR_BUTTON)
-            monitor = e.wait_for_window(display, "^MIDI Monitor$", timeout=10)
+            monitor = e.wait_for_window(display, monitor_title, timeout=10)
+
+            # Its title says where the surface stands, as the editor's state has it.
+            title = e.full_window_name(display, monitor)
+            e.check(title == "MIDI Monitor \u2014 Kelvo Pro X \u00b7 not sent", "the monitor's title is %r" % title)
             e.settled_geometry(display, monitor)
             saved = os.path.join(root, "monitor.txt")
             save_monitor(editor, monitor, saved)

@@ -3,6 +3,7 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "model/Arrays.h"
+#include "model/ControlRecord.h"
 #include "core/Messages.h"
 #include "simulator/SimulatedMidiPorts.h"
 
@@ -29,7 +30,7 @@ juce::StringArray itemsOf (const juce::ComboBox& box)
 class PanelTest : public EditorTest
 {
 protected:
-    ContentComponent panel;
+    ContentComponent panel { core() };
     PanelWidgets widgets { panel };
 };
 
@@ -44,12 +45,19 @@ TEST_F (PanelTest, StartsWithTheXPictureAndNothingSelected)
     EXPECT_EQ (widgets.modeBox().getSelectedItemIndex(), 0);
     EXPECT_EQ (core().getPID(), 94);
 
-    // The chooser row and the command row, where the layout puts them.
-    EXPECT_EQ (widgets.find<juce::Component> ("messageBox").getBounds(), juce::Rectangle<int> (555, 605, 200, 22));
-    EXPECT_EQ (widgets.find<juce::Component> ("connectButton").getBounds(), juce::Rectangle<int> (343, 637, 94, 23));
-    EXPECT_EQ (widgets.find<juce::Component> ("saveButton").getBounds(), juce::Rectangle<int> (661, 637, 94, 23));
-    EXPECT_EQ (widgets.find<juce::Component> ("controlSection").getBounds(), juce::Rectangle<int> (540, 22, 450, 670));
-    EXPECT_EQ (widgets.find<juce::Component> ("mixerSection").getBounds(), juce::Rectangle<int> (0, 66, 540, 500));
+    // The chooser row and the command row, where the layout puts them on the panel.
+    const auto onPanel = [this] (const char* id)
+    {
+        auto& c = widgets.find<juce::Component> (id);
+        return panel.getLocalArea (&c, c.getLocalBounds());
+    };
+    EXPECT_EQ (onPanel ("messageBox"), juce::Rectangle<int> (555, 605, 200, 22));
+    EXPECT_EQ (onPanel ("connectButton"), juce::Rectangle<int> (343, 637, 94, 23));
+    EXPECT_EQ (onPanel ("saveButton"), juce::Rectangle<int> (661, 637, 94, 23));
+    EXPECT_EQ (onPanel ("controlSection"), juce::Rectangle<int> (540, 22, 450, 670));
+    EXPECT_EQ (onPanel ("mixerSection"), juce::Rectangle<int> (0, 66, 540, 500));
+    EXPECT_EQ (onPanel ("statusLabel"), juce::Rectangle<int> (360, 8, 312, 32));
+    EXPECT_EQ (onPanel ("monitorButton"), juce::Rectangle<int> (486, 42, 90, 20));
 }
 
 TEST_F (PanelTest, ClickingAControlSelectsItAlone)
@@ -157,12 +165,12 @@ TEST_F (PanelTest, AnEditInUserDefinedReachesTheMapTheWorkingTableAndTheWire)
     EXPECT_EQ ((int) node[Tags::chan], 3);
     EXPECT_EQ ((int) node[Tags::value], 5);
 
-    const auto* record = Defa::workingRecord (CtMode::userDefined, 95);
-    EXPECT_EQ (record[0], 14);
-    EXPECT_EQ (record[1], 0xe2);
-    EXPECT_EQ (record[2], 5);
+    const auto record = Defa::recordOf (core().getCurrentMap(), 95);
+    EXPECT_EQ (record.typeCode, 14);
+    EXPECT_EQ (record.status, 0xe2);
+    EXPECT_EQ (record.data, 5);
 
-    EXPECT_EQ (dynamic_cast<juce::Label*> (panel.findChildWithID ("mixerSection")->findChildWithID ("knobLabel1"))->getText(),
+    EXPECT_EQ (widgets.find<juce::Label> ("knobLabel1").getText(),
                "PB.3");
 
     // The knob's type and value messages, after the 32 preamble notes, the start message and the
@@ -183,7 +191,7 @@ TEST_F (PanelTest, AttributeChangesWithoutASelectedControlChangeNothing)
 {
     PanelWidgets::choose (widgets.modeBox(), 4);
     widgets.click (95);
-    panel.clearToggleStates();
+    panel.clearSelection();
 
     const auto before = core().getCurrentMap().getState().createCopy();
     PanelWidgets::choose (widgets.msgTypeBox(), 2);
@@ -201,10 +209,10 @@ TEST_F (PanelTest, RRestoresTheFactoryMapOfTheCurrentMode)
 
     EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('r'))) << "the key goes on to the window";
 
-    const auto* record = Defa::workingRecord (CtMode::userDefined, 95);
-    EXPECT_EQ (record[0], 11);
-    EXPECT_EQ (record[1], 0xb0);
-    EXPECT_EQ (record[2], 16);
+    const auto record = Defa::recordOf (core().getCurrentMap(), 95);
+    EXPECT_EQ (record.typeCode, 11);
+    EXPECT_EQ (record.status, 0xb0);
+    EXPECT_EQ (record.data, 16);
     EXPECT_EQ (core().getCurrentMap().getControlById (95)[Tags::type].toString(), "cc");
 
     // The selection survives and the choosers show the factory values.
@@ -216,9 +224,9 @@ TEST_F (PanelTest, RRestoresTheFactoryMapOfTheCurrentMode)
     // Shift+R as well; other keys do nothing.
     PanelWidgets::choose (widgets.channelBox(), 5);
     panel.keyPressed (juce::KeyPress ('x'));
-    EXPECT_EQ (record[1], 0xb4);
+    EXPECT_EQ (Defa::recordOf (core().getCurrentMap(), 95).status, 0xb4);
     panel.keyPressed (juce::KeyPress ('R', juce::ModifierKeys::shiftModifier, 'R'));
-    EXPECT_EQ (record[1], 0xb0);
+    EXPECT_EQ (Defa::recordOf (core().getCurrentMap(), 95).status, 0xb0);
 }
 
 TEST_F (PanelTest, AModeChangeKeepsTheSelectionAndTheHuiModeDisablesThePedals)
@@ -440,9 +448,7 @@ TEST_F (PanelTest, TheSelectionAndTheChangedControlsStandOut)
 
 TEST_F (PanelTest, TouchingAControlOnTheSurfaceSelectsAndFlashesItUnlessFollowingIsOff)
 {
-    auto* product = tesk::getSimulatedProduct();
-    ASSERT_NE (product, nullptr);
-    product->perform ("plug");  // as after any test that pulled the cable
+    auto* product = &this->product();
     pump (50);
     panel.getSurfaceConnection().update();
     ASSERT_TRUE (panel.getSurfaceConnection().isListening());

@@ -4,45 +4,11 @@
 
 #include "editor/AboutComponent.h"
 #include "editor/DeviceSelectComponent.h"
-#include "simulator/SimulatedMidiPorts.h"
 
 using tesk::test::EditorTest;
 
 namespace
 {
-TEST (DeviceNames, AcceptTheSurfacesAndTheMakersMidiPorts)
-{
-    const std::pair<const char*, bool> cases[] {
-        { "Kelvo Pro X", true },
-        { "KELVOPRO XS MIDI 1", true },
-        { "kelvo pro", true },
-        { "Norvik MIDI", true },
-        { "NORVIK sound midi port", true },
-        { "Kelvo X", false },
-        { "Norvik firmware upgrade", false },
-        { "Midi Through Port-0", false },
-        { "", false },
-    };
-
-    for (const auto& [name, valid] : cases)
-        EXPECT_EQ (DeviceHelpers::validDeviceName (name), valid) << name;
-}
-
-TEST (DeviceNames, ListEachAcceptableNameOnceInPortOrder)
-{
-    const juce::StringArray ports { "Midi Through Port-0", "Kelvo Pro X", "  ", "", "Norvik MIDI",
-                                    "Kelvo Pro X", "kelvo pro x", "Kelvo X" };
-
-    EXPECT_EQ (DeviceHelpers::filterDeviceNames (ports), juce::StringArray ({ "Kelvo Pro X", "Norvik MIDI", "kelvo pro x" }));
-    EXPECT_TRUE (DeviceHelpers::filterDeviceNames ({}).isEmpty());
-}
-
-TEST (DeviceNames, ComeFromTheProgramsMidiPortLayer)
-{
-    // The tests run with the simulated product, whose one port is a KelvoPro.
-    EXPECT_EQ (DeviceHelpers::getDeviceNames(), juce::StringArray ({ "Kelvo Pro X" }));
-}
-
 TEST_F (EditorTest, DeviceSelectListsThePortsAndFollowsTheChoice)
 {
     DeviceSelectComponent dialog ({ "Midi Through Port-0", "Kelvo Pro X", "Norvik MIDI 2" });
@@ -73,10 +39,8 @@ TEST_F (EditorTest, DeviceSelectWithoutAcceptablePortsOffersNothingToConnect)
 
 TEST_F (EditorTest, TheConnectListFollowsTheSurfaceUnpluggedAndPluggedIn)
 {
-    auto* product = tesk::getSimulatedProduct();
-    ASSERT_NE (product, nullptr);
-
-    DeviceSelectComponent dialog;
+    auto* product = &this->product();
+    DeviceSelectComponent dialog (core().getPorts(), core().getCurrentOutputDevice());
     auto& box = *dynamic_cast<juce::ComboBox*> (dialog.findChildWithID ("deviceBox"));
     auto& connect = *dialog.findChildWithID ("connectButton");
 

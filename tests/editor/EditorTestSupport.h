@@ -6,25 +6,20 @@
 #include "editor/ContentComponent.h"
 #include "core/KelvoProX.h"
 
-#include "tests/support/ProcessStateGuard.h"
+#include "tests/support/TestCore.h"
 
 namespace tesk::test
 {
-    /** Every editor test starts from the core as the program starts: factory maps, MCP current,
-        the X model, no output chosen. What a test changes is put back when it ends. */
+    /** Every editor test starts from a core of its own, as the program starts: factory maps,
+        MCP current, the X model, no output chosen, on the ports of a simulated KelvoPro X of its
+        own (named "Kelvo Pro X", holding the factory MCP map). */
     class EditorTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            core().setControlMode (CtMode::mackie);
-            core().setPID (94);
-            core().setCurrentOutputDevice ({});
-        }
+        KelvoProX& core() { return testCore->core; }
+        SimulatedProduct& product() { return *testCore->product(); }
 
-        static KelvoProX& core() { return *KelvoProX::getInstance(); }
-
-        static void setMode (int mode) { core().setControlMode (mode); }
+        void setMode (int mode) { core().setControlMode (mode); }
 
         /** Lets queued messages (repaints, async updates) run for a moment. */
         static void pump (int ms = 10)
@@ -33,7 +28,7 @@ namespace tesk::test
         }
 
     private:
-        ProcessStateGuard processState;
+        std::unique_ptr<TestCore> testCore = std::make_unique<TestCore> (simulatedPorts (SimulatedProduct::Config {}));
     };
 
     /** The panel's widgets, found the way a user would find them: by what they are. */
@@ -41,20 +36,35 @@ namespace tesk::test
     {
         explicit PanelWidgets (ContentComponent& p) : panel (p) {}
 
+        /** A widget anywhere in the panel, by its component id. */
         template <typename Type>
         Type& find (const juce::String& id)
         {
-            auto* c = dynamic_cast<Type*> (panel.findChildWithID (id));
+            auto* c = dynamic_cast<Type*> (findWithin (panel, id));
             if (c == nullptr)
                 throw std::runtime_error (("no widget " + id).toStdString());
             return *c;
+        }
+
+        static juce::Component* findWithin (juce::Component& parent, const juce::String& id)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (child->getComponentID() == id)
+                    return child;
+
+                if (auto* found = findWithin (*child, id))
+                    return found;
+            }
+
+            return nullptr;
         }
 
         MappableButton& control (int controlId)
         {
             const auto id = "control" + juce::String (controlId);
 
-            for (auto* section : { panel.findChildWithID ("mixerSection"), panel.findChildWithID ("controlSection") })
+            for (auto* section : { findWithin (panel, "mixerSection"), findWithin (panel, "controlSection") })
                 if (auto* button = dynamic_cast<MappableButton*> (section->findChildWithID (id)))
                     return *button;
 

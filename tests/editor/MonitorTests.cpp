@@ -14,10 +14,10 @@ namespace
 {
 using tesk::test::OneSurfacePorts;
 
-/** What a control of the current map sends, as the surface would send it. */
+/** What a control of the factory MCP map sends, as the surface would send it. */
 juce::MidiMessage sentByControl (int controlId)
 {
-    return tesk::test::messageFrom (KelvoProX::getInstance()->getCurrentMap(), controlId, 127, 1, 4000);
+    return tesk::test::messageFrom (CtMap (CtMode (CtMode::mackie)), controlId, 127, 1, 4000);
 }
 
 class MonitorTest : public EditorTest

@@ -4,7 +4,6 @@
 
 #include "editor/ControlSection.h"
 #include "editor/MixerSection.h"
-#include "model/Assignment.h"
 
 using tesk::test::EditorTest;
 
@@ -28,8 +27,8 @@ juce::Label& labelOf (juce::Component& section, const juce::String& id)
 
 TEST_F (EditorTest, SectionsHoldEveryControlOnceAndShowTheCurrentMap)
 {
-    MixerSection mixer;
-    ControlSection controls;
+    MixerSection mixer (core());
+    ControlSection controls (core());
 
     juce::Array<int> ids;
     for (auto* section : { static_cast<juce::Component*> (&mixer), static_cast<juce::Component*> (&controls) })
@@ -48,12 +47,14 @@ TEST_F (EditorTest, SectionsHoldEveryControlOnceAndShowTheCurrentMap)
     EXPECT_EQ (buttonOf (controls, 112).getButtonText(), "PB.9");
     EXPECT_EQ (labelOf (controls, "jogLabel").getText(), "CC60");
 
-    // Knobs and push buttons show their text in their labels, never as a caption.
+    // Knobs and push buttons show their text in their labels, never as a caption: the push
+    // buttons' notes 32 to 39.
+    const char* const pushNotes[] { "G#(1)", " A(1)", "A#(1)", " B(1)", " C(2)", "C#(2)", " D(2)", "D#(2)" };
     for (int n = 1; n <= 8; ++n)
     {
         EXPECT_EQ (buttonOf (mixer, 94 + n).getButtonText(), "");
         EXPECT_EQ (buttonOf (mixer, 32 + n).getButtonText(), "");
-        EXPECT_EQ (labelOf (mixer, "pushLabel" + juce::String (n)).getText(), Defa::assignmentText (0, 0, 32 + n, 31 + n));
+        EXPECT_EQ (labelOf (mixer, "pushLabel" + juce::String (n)).getText(), pushNotes[n - 1]);
     }
     EXPECT_EQ (buttonOf (controls, 103).getButtonText(), "");
 
@@ -67,8 +68,8 @@ TEST_F (EditorTest, SectionsHoldEveryControlOnceAndShowTheCurrentMap)
 
 TEST_F (EditorTest, ControlsSitAtTheirFixedPlacesWhateverTheSectionSize)
 {
-    MixerSection mixer;
-    ControlSection controls;
+    MixerSection mixer (core());
+    ControlSection controls (core());
 
     struct Place { juce::Component* section; const char* id; juce::Rectangle<int> bounds; };
     const Place places[] {
@@ -118,13 +119,13 @@ TEST_F (EditorTest, AControlMissingFromALoadedMapStaysShownButCannotBeEdited)
     auto controlsNode = core().getCurrentMap().getState().getChildWithName (Tags::controls);
     controlsNode.removeChild (controlsNode.getChildWithProperty (Tags::id, 7), nullptr);
 
-    MixerSection mixer;
+    MixerSection mixer (core());
     auto& button = buttonOf (mixer, 7);
 
     EXPECT_FALSE (button.isBound());
     EXPECT_FALSE (button.isEnabled());
     EXPECT_EQ (button.getControlId(), 7);
-    EXPECT_EQ (button.getButtonText(), "F#(-1)") << "the text follows the working table";
+    EXPECT_EQ (button.getButtonText(), "F#(-1)") << "the text follows its record";
     EXPECT_TRUE (buttonOf (mixer, 8).isEnabled());
 }
 } // namespace

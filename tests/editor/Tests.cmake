@@ -1,7 +1,6 @@
 # The editor's widgets, surface picture, panel and dialogs, built and clicked without a display.
 tesk_add_gtest(editor_tests
     SOURCES
-        ${CMAKE_CURRENT_LIST_DIR}/TestEnvironment.cpp
         ${CMAKE_CURRENT_LIST_DIR}/AssignmentTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SurfaceTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ContentComponentTests.cpp

@@ -170,11 +170,11 @@ TEST_F (CatalogueServer, ReachabilityProbe)
 /** Steps 1 to 3 against a simulated device, then step 4 online against the served catalogue. */
 struct OnlineFlow
 {
-    explicit OnlineFlow (ServedCatalogue& s)
+    explicit OnlineFlow (ServedCatalogue& s, norvik::UpgradeOptions options = shortOptions())
         : server (s),
           folder (tesk::test::freshFolder ("online")),
           device (makeDevice ({}, "Kelvo Pro X", 94, folder.getChildFile ("assembled.bin"))),
-          session (std::make_unique<norvik::UpgradeSession> (94, true, questions, view, *device, shortOptions()))
+          session (std::make_unique<norvik::UpgradeSession> (94, true, questions, view, *device, options))
     {
 
         questions.ports = { juce::String ("Kelvo Pro X"), juce::String ("Norvik firmware upgrade") };
@@ -262,28 +262,15 @@ TEST_F (CatalogueServer, DownloadsThatMustNotBeLoaded)
 }
 
 //==============================================================================
-/** Shorter limits for one test, so that a table of servers that never finish runs in seconds. */
-struct ShortLimits
+/** Shorter limits, so that a table of servers that never finish runs in seconds. */
+norvik::Network::Limits shortLimits()
 {
-    ShortLimits()
-    {
-        for (auto* limits : { &norvik::Network::catalogueLimits(), &norvik::Network::downloadLimits() })
-        {
-            limits->connectTimeoutMs = 1500;
-            limits->deadlineMs = 3000;
-            limits->stallMs = 1500;
-        }
-    }
-
-    ~ShortLimits()
-    {
-        norvik::Network::catalogueLimits() = catalogue;
-        norvik::Network::downloadLimits() = download;
-    }
-
-    const norvik::Network::Limits catalogue = norvik::Network::catalogueLimits();
-    const norvik::Network::Limits download = norvik::Network::downloadLimits();
-};
+    auto limits = norvik::Network::catalogueLimits();
+    limits.connectTimeoutMs = 1500;
+    limits.deadlineMs = 3000;
+    limits.stallMs = 1500;
+    return limits;
+}
 
 juce::String deepCatalogue()
 {
@@ -292,7 +279,7 @@ juce::String deepCatalogue()
 
 TEST_F (CatalogueServer, HostileCatalogueServers)
 {
-    const ShortLimits limits;
+    const auto limits = shortLimits();
     const auto base = env ("TESK_TEST_HTTPS_BASE");
     const auto untrusted = env ("TESK_TEST_HTTPS_UNTRUSTED_BASE");
     ASSERT_TRUE (untrusted.isNotEmpty());
@@ -334,7 +321,7 @@ TEST_F (CatalogueServer, HostileCatalogueServers)
         juce::ValueTree list ("firmwares");
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        const auto result = norvik::Product::fetchAvailableFirmwares (94, list);
+        const auto result = norvik::Product::fetchAvailableFirmwares (94, list, limits);
         const auto seconds = secondsSince (start);
 
         EXPECT_LE (seconds, row.maxSeconds);
@@ -353,18 +340,19 @@ TEST_F (CatalogueServer, HostileCatalogueServers)
     // The texts say what happened.
     ServedCatalogue::useBase (base + "endless/");
     juce::ValueTree list;
-    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list).getErrorMessage().endsWith ("is larger than 1 MiB; it was not read."));
+    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list, limits).getErrorMessage().endsWith ("is larger than 1 MiB; it was not read."));
     ServedCatalogue::useBase (base + "trickle/");
-    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list).getErrorMessage().endsWith ("did not finish its answer within 3 s."));
+    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list, limits).getErrorMessage().endsWith ("did not finish its answer within 3 s."));
     ServedCatalogue::useBase (base + "stall/");
-    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list).getErrorMessage().endsWith ("stopped sending for 1.5 s."));
+    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list, limits).getErrorMessage().endsWith ("stopped sending for 1.5 s."));
     ServedCatalogue::useBase (base + "short/");
-    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list).getErrorMessage().endsWith ("broke off before its end."));
+    EXPECT_TRUE (norvik::Product::fetchAvailableFirmwares (94, list, limits).getErrorMessage().endsWith ("broke off before its end."));
 }
 
 TEST_F (CatalogueServer, HostileDownloadsAreNeitherKeptNorFlashed)
 {
-    const ShortLimits limits;
+    auto options = shortOptions();
+    options.catalogueLimits = options.downloadLimits = shortLimits();
     const auto base = env ("TESK_TEST_HTTPS_BASE");
     const auto image = makeImage (1500, 31);
 
@@ -399,7 +387,7 @@ TEST_F (CatalogueServer, HostileDownloadsAreNeitherKeptNorFlashed)
         juce::File (env ("TESK_TEST_HTTPS_ROOT")).getChildFile ("firmware-special.xml")
             .replaceWithText ("<firmwares><firmware pid=\"94\" name=\"KelvoPro X\" version=\"9\" fw=\"" + row.fw + "\"/></firmwares>");
 
-        OnlineFlow flow (download);
+        OnlineFlow flow (download, options);
         ServedCatalogue::useBase (base);
         flow.questions.versions = { 0 };
 

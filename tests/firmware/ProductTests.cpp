@@ -136,4 +136,31 @@ TEST (FirmwareNames, NamesMustFitTheProduct)
 
     EXPECT_EQ (norvik::firmwareNameOf (juce::File ("/tmp/ Kelvo_Pro_X_v1.bin")), "kelvo_pro_x_v1");
 }
+
+TEST (DeviceNames, AcceptTheSurfacesAndTheMakersMidiPorts)
+{
+    const std::pair<const char*, bool> cases[] {
+        { "Kelvo Pro X", true },
+        { "KELVOPRO XS MIDI 1", true },
+        { "kelvo pro", true },
+        { "Norvik MIDI", true },
+        { "NORVIK sound midi port", true },
+        { "Kelvo X", false },
+        { "Norvik firmware upgrade", false },
+        { "Midi Through Port-0", false },
+        { "", false },
+    };
+
+    for (const auto& [name, valid] : cases)
+        EXPECT_EQ (norvik::DeviceHelpers::validDeviceName (name), valid) << name;
+}
+
+TEST (DeviceNames, ListEachAcceptableNameOnceInPortOrder)
+{
+    const juce::StringArray ports { "Midi Through Port-0", "Kelvo Pro X", "  ", "", "Norvik MIDI",
+                                    "Kelvo Pro X", "kelvo pro x", "Kelvo X" };
+
+    EXPECT_EQ (norvik::DeviceHelpers::filterDeviceNames (ports), juce::StringArray ({ "Kelvo Pro X", "Norvik MIDI", "kelvo pro x" }));
+    EXPECT_TRUE (norvik::DeviceHelpers::filterDeviceNames ({}).isEmpty());
+}
 }

@@ -1,6 +1,5 @@
 #include "tests/firmware/FirmwareTestSupport.h"
 
-#include "tests/support/ProcessStateGuard.h"
 #include "tests/support/TestFolders.h"
 #include "norvik_firmware/UpgradeSession.h"
 
@@ -47,7 +46,6 @@ struct Flow
 
     juce::MemoryBlock assembled() const { return assembledIn (folder); }
 
-    tesk::test::ProcessStateGuard processState;
     juce::File folder;
     std::unique_ptr<tesk::SimulatedMidiPorts> device;
     ScriptedQuestions questions;
@@ -327,7 +325,7 @@ TEST (UpgradeSteps, KeysSwitchModesAndTitles)
 {
     Flow flow;
     flow.session->toggleTestMode();
-    EXPECT_TRUE (norvik::bTest);
+    EXPECT_TRUE (flow.session->getOptions().testMode);
     EXPECT_EQ (flow.view.titles.strings.getLast(), "Firmware Upgrade.");
 
     flow.session->toggleOnlineMode();  // the flow started in manual mode

@@ -13,7 +13,7 @@ tesk_add_gtest(firmware_tests
 # The catalogue against a real HTTPS server: a program of its own, run by the harness that
 # starts the server and lets the program trust the run's own certificate authority.
 add_executable(firmware_server_tests ${firmware_test_dir}/CatalogueServerTests.cpp)
-target_link_libraries(firmware_server_tests PRIVATE tesk_test_support tesk::firmware tesk::warnings)
+target_link_libraries(firmware_server_tests PRIVATE tesk_test_support tesk::firmware tesk::simulator tesk::warnings)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME firmware_catalogue_https

@@ -9,7 +9,6 @@
 #include "norvik_firmware/ui/ProductSelectComponent.h"
 #include "norvik_core/Product.h"
 #include "tests/support/TestFolders.h"
-#include "tests/support/ProcessStateGuard.h"
 
 namespace
 {
@@ -82,7 +81,6 @@ struct Wizard
         return texts;
     }
 
-    tesk::test::ProcessStateGuard processState;
     juce::File folder;
     std::unique_ptr<tesk::SimulatedMidiPorts> device;
     ScriptedQuestions questions;
@@ -392,7 +390,7 @@ TEST (Wizard, TestAndManualModeKeysAndAbout)
     EXPECT_EQ (w.button ("step4").getButtonText(), "Select Version");  // the texts stay
 
     w.wizard->keyPressed (juce::KeyPress ('T'));
-    EXPECT_TRUE (norvik::bTest);
+    EXPECT_TRUE (w.wizard->getSession().getOptions().testMode);
     EXPECT_EQ (w.wizard->getTitle(), "Firmware Upgrade.");
 
     // Test mode: an unknown device is taken for the launch product.

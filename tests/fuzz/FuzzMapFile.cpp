@@ -1,10 +1,11 @@
 // A map file loaded as the editor's Load File loads it, then everything that reads a loaded map:
-// the transfer sequence for both models, the value names `tesk show` prints, the working table,
+// the transfer sequence for both models, the value names `tesk show` prints, every control's record,
 // and the printable picture, whose SVG must stay well-formed whatever the map and its name hold.
 #include "tests/fuzz/FuzzCore.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include "model/Arrays.h"
+#include "model/ControlRecord.h"
 #include "core/KelvoProX.h"
 #include "core/Messages.h"
 #include "model/Names.h"
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
 
     for (int id = 0; id <= 115; ++id)
-        Defa::getMsVal (id);
+        Defa::recordOf (map, id);
 
     // The name a picture carries comes from a file's name, which may hold anything: here the
     // input's first bytes, each as a character.

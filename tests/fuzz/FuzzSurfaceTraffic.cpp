@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     fuzz::Input input (data, size);
 
     static fuzz::Core session;
-    auto* core = session.instance;
+    auto* core = session.instance.get();
 
     const int mode = input.byte() % 4;
     core->setControlMode (mode);
@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         const int id = input.byte() % 120;
         const int typeCodes[] { 9, 11, 12, 14 };
-        ControlEdit::setMessageType (mode, id, map.getControlById (id), typeCodes[input.byte() % 4]);
-        ControlEdit::setChannel (mode, id, map.getControlById (id), input.byte() % 16 + 1);
-        ControlEdit::setValue (mode, id, map.getControlById (id), input.byte());
+        ControlEdit::setMessageType (map.getControlById (id), typeCodes[input.byte() % 4]);
+        ControlEdit::setChannel (map.getControlById (id), input.byte() % 16 + 1);
+        ControlEdit::setValue (map.getControlById (id), input.byte());
     }
 
     const SurfaceMessages::ControlIndex index (core->getCurrentMap());

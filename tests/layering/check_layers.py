@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every source file of the program includes only what its layer may: the layers
-below it, by folder-qualified names, and framework GUI modules only in the GUI layers.
+below it, by folder-qualified names, and framework GUI modules only in the GUI layers; and that
+nothing below the editor reaches a core through a process-wide accessor.
 
     python3 tests/layering/check_layers.py [--root DIR]
 
@@ -20,16 +21,24 @@ GUI_MODULES = {"juce_graphics", "juce_gui_basics", "juce_gui_extra", "juce_openg
 LAYERS = [
     ("model/", ["model/"], False),
     ("platform/", ["platform/"], False),
+    # The simulated product is a peer of the program: it knows the port interface, nothing else.
+    ("simulator/", ["platform/", "simulator/"], False),
     ("modules/norvik_core/", ["platform/", "norvik_core/"], False),
     ("core/", ["model/", "platform/", "norvik_core/", "core/"], False),
     # The printable picture draws into images, headless: graphics, but no windows.
     ("picture/", ["model/", "platform/", "core/", "picture/"], {"juce_graphics"}),
     ("modules/norvik_firmware/ui/", ["platform/", "norvik_core/", "norvik_firmware/"], True),
     ("modules/norvik_firmware/", ["platform/", "norvik_core/", "norvik_firmware/"], False),
-    ("cli/", ["model/", "platform/", "norvik_core/", "norvik_firmware/", "core/", "picture/", "cli/"], False),
+    # The programs choose their ports at start, the simulated ones among them.
+    ("cli/", ["model/", "platform/", "simulator/", "norvik_core/", "norvik_firmware/", "core/", "picture/", "cli/"], False),
     ("editor/", ["model/", "platform/", "norvik_core/", "norvik_firmware/", "core/", "picture/", "editor/"], True),
-    ("app/", ["model/", "platform/", "norvik_core/", "norvik_firmware/", "core/", "picture/", "editor/", "app/"], True),
+    ("app/", ["model/", "platform/", "simulator/", "norvik_core/", "norvik_firmware/", "core/", "picture/", "editor/", "app/"], True),
 ]
+
+# A core is made by a program and handed down; below the editor nothing may fetch one from a
+# process-wide accessor.
+MAY_USE_CORE_ACCESSOR = ("editor/", "app/")
+CORE_ACCESSOR = re.compile(r'\bKelvoProX\s*::\s*getInstance\b')
 
 # Made by the build, not found in the source tree.
 GENERATED = {"core/ProjectInfo.h", "BinaryData.h"}
@@ -73,6 +82,9 @@ def check_file(root, path):
         text = f.read()
 
     problems = []
+    if not path.startswith(MAY_USE_CORE_ACCESSOR) and CORE_ACCESSOR.search(text):
+        problems.append(path + ": KelvoProX::getInstance: a process-wide accessor below the editor")
+
     for quote, name in INCLUDE.findall(text):
         where = "%s: #include %s%s%s" % (path, quote, name, ">" if quote == "<" else '"')
 

@@ -19,6 +19,9 @@ class LayeringCheck(unittest.TestCase):
             'modules/norvik_firmware/Session.cpp | not a layer this one may use',       # its ui/
             'cli/Tool.cpp | not a layer this one may use',                              # the wizard's windows
             'picture/Drawing.cpp | a GUI module this layer may not use',               # windows, not graphics
+            'core/Session.cpp | not a layer this one may use',                          # the simulated product
+            'modules/norvik_firmware/Session.cpp | a process-wide accessor below the editor',
+            'simulator/Device.cpp | not a layer this one may use',                      # the core
         ]))
 
     def test_the_program_itself_keeps_its_layers(self):

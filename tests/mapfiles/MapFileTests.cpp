@@ -1,5 +1,5 @@
-// Map files: the written format, round trips through the core, the User Defined table rewrite,
-// and files that are not maps (which must never crash or reach outside a table).
+// Map files: the written format, round trips through the core, what a loaded map sends, and
+// files that are not maps (which must never crash or reach outside the surface's controls).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -8,30 +8,44 @@
 #include <unistd.h>
 
 #include "model/Arrays.h"
+#include "model/ControlRecord.h"
 #include "core/KelvoProX.h"
 #include "core/Messages.h"
-#include "tests/support/ProcessStateGuard.h"
+#include "tests/support/TestCore.h"
 #include "tests/support/TestFolders.h"
 
 namespace
 {
-KelvoProX& core() { return *KelvoProX::getInstance(); }
+using Record = std::array<int, 3>;
 
-juce::StringArray modeOrder()
+Record bytesOf (const Defa::ControlRecord& record) { return { record.typeCode, record.status, record.data }; }
+
+std::vector<juce::uint8> wireOf (const CtMap& map)
 {
-    juce::StringArray slugs;
-    for (const auto& map : core().getModesTree())
-        slugs.add (map.getProperty (Tags::mode).toString());
-    return slugs;
+    std::vector<juce::uint8> bytes;
+    for (const auto& step : Messages::makeTransferSequence (map, 94))
+        bytes.insert (bytes.end(), step.message.getRawData(), step.message.getRawData() + step.message.getRawDataSize());
+    return bytes;
 }
 
-/** Every test starts with the factory maps and MCP current, and leaves them so. */
+/** Every test starts with a core of its own: the factory maps, MCP current. */
 class MapFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override { core().setControlMode (CtMode::mackie); }
+    KelvoProX& core() { return testCore->core; }
 
-    tesk::test::ProcessStateGuard processState;
+    /** Starts again from the factory maps. */
+    void startAfresh() { testCore = std::make_unique<tesk::test::TestCore>(); }
+
+    juce::StringArray modeOrder()
+    {
+        juce::StringArray slugs;
+        for (const auto& map : core().getModesTree())
+            slugs.add (map.getProperty (Tags::mode).toString());
+        return slugs;
+    }
+
+    std::unique_ptr<tesk::test::TestCore> testCore = std::make_unique<tesk::test::TestCore>();
     juce::File folder = tesk::test::freshFolder ("mapfiles");
 };
 
@@ -88,7 +102,7 @@ TEST_F (MapFiles, RoundTripKeepsEveryElementAndAttribute)
     }
 }
 
-TEST_F (MapFiles, LoadingUserDefinedRewritesItsWorkingTable)
+TEST_F (MapFiles, ALoadedUserDefinedMapSendsWhatItsFileSays)
 {
     core().setControlMode (CtMode::userDefined);
     auto map = core().getCurrentMap();
@@ -102,54 +116,56 @@ TEST_F (MapFiles, LoadingUserDefinedRewritesItsWorkingTable)
     const auto file = folder.getChildFile ("ud.tesk");
     ASSERT_TRUE (core().saveCurrentMapping (file).wasOk());
 
-    core().getCurrentMap().reset();  // the table back to factory
-    std::array<juce::uint8, 3> logic95, hui1;
-    std::copy_n (Defa::lg[94], 3, logic95.begin());
-    std::copy_n (Defa::lv[0], 3, hui1.begin());
+    core().getCurrentMap().reset();
+
+    // What the other maps send before the load, to hold against after it.
+    std::vector<std::vector<juce::uint8>> othersBefore;
+    for (int mode : { 0, 1, 2 })
+        othersBefore.push_back (wireOf (CtMap (core().getModesTree().getChild (mode))));
 
     ASSERT_TRUE (core().openFile (file).wasOk());
+    const auto loaded = core().getCurrentMap();
 
-    struct Row { int id, type, status, value; };
-    const Row rows[] = {
-        { 5, 11, 0xB2, 64 },     // cc on channel 3
-        { 104, 14, 0xEF, 0 },    // pitch on channel 16
-        { 6, 12, 0xC0, 5 },      // program change survives the round trip
-        { 1, 9, 0x90, 0 },       // as saved
-        { 95, 11, 0xB0, 16 },
+    // clang-format off
+    const std::pair<int, Record> rows[] {
+        { 5,   { 11, 0xB2, 64 } },   // cc on channel 3
+        { 104, { 14, 0xEF, 0 } },    // pitch on channel 16
+        { 6,   { 12, 0xC0, 5 } },    // program change survives the round trip
+        { 1,   { 9, 0x90, 0 } },     // as saved
+        { 95,  { 11, 0xB0, 16 } },
     };
+    // clang-format on
 
-    for (const auto& row : rows)
-    {
-        const auto* record = Defa::ud[row.id - 1];
-        EXPECT_EQ (record[0], row.type) << "control " << row.id;
-        EXPECT_EQ (record[1], row.status) << "control " << row.id;
-        EXPECT_EQ (record[2], row.value) << "control " << row.id;
-    }
+    for (const auto& [id, record] : rows)
+        EXPECT_EQ (bytesOf (Defa::recordOf (loaded, id)), record) << "control " << id;
 
-    EXPECT_TRUE (std::equal (logic95.begin(), logic95.end(), Defa::lg[94]));
-    EXPECT_TRUE (std::equal (hui1.begin(), hui1.end(), Defa::lv[0]));
+    for (int mode : { 0, 1, 2 })
+        EXPECT_EQ (wireOf (CtMap (core().getModesTree().getChild (mode))), othersBefore[(size_t) mode]) << "mode " << mode;
 }
 
-TEST_F (MapFiles, LoadingOtherModesLeavesTheWorkingTablesAlone)
+TEST_F (MapFiles, ALoadedMapOfAFixedModeKeepsItsTypesAndTheOtherMapsTheirTransfers)
 {
+    // A User Defined edit first: no load of another mode may change what it sends.
+    core().setControlMode (CtMode::userDefined);
+    core().getCurrentMap().getControlById (9).setProperty (Tags::type, "cc", nullptr);
+    const auto userDefinedWire = wireOf (core().getCurrentMap());
+
     for (const int mode : { (int) CtMode::logic, (int) CtMode::proTools, (int) CtMode::mackie })
     {
+        SCOPED_TRACE ("mode " + juce::String (mode));
         core().setControlMode (mode);
+        const auto factoryWire = wireOf (core().getCurrentMap());
         core().getCurrentMap().getControlById (3).setProperty (Tags::type, "pitch", nullptr);
+        core().getCurrentMap().getControlById (3).setProperty (Tags::chan, 5, nullptr);
         const auto file = folder.getChildFile ("m.tesk");
         ASSERT_TRUE (core().saveCurrentMapping (file).wasOk());
 
-        std::vector<juce::uint8> tablesBefore;
-        for (auto* table : Defa::arrForMoid)
-            tablesBefore.insert (tablesBefore.end(), &(*table)[0][0], &(*table)[0][0] + sizeof (Defa::WorkingTable));
-
         ASSERT_TRUE (core().openFile (file).wasOk());
 
-        std::vector<juce::uint8> tablesAfter;
-        for (auto* table : Defa::arrForMoid)
-            tablesAfter.insert (tablesAfter.end(), &(*table)[0][0], &(*table)[0][0] + sizeof (Defa::WorkingTable));
-
-        EXPECT_EQ (tablesBefore, tablesAfter) << "mode " << mode;
+        // The file's type and channel are in the tree, but this mode's are fixed.
+        EXPECT_EQ (core().getCurrentMap().getControlById (3).getProperty (Tags::type).toString(), "pitch");
+        EXPECT_EQ (wireOf (core().getCurrentMap()), factoryWire);
+        EXPECT_EQ (wireOf (CtMap (core().getModesTree().getChild (CtMode::userDefined))), userDefinedWire);
     }
 }
 
@@ -313,7 +329,7 @@ TEST_F (MapFiles, FilesThatAreNotMaps)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const tesk::test::ProcessStateGuard caseState;
+        startAfresh();
         const auto file = folder.getChildFile ("bad.tesk");
         file.deleteFile();
         ASSERT_TRUE (c.contents.isEmpty() ? file.create().wasOk() : file.replaceWithData (c.contents.getData(), c.contents.getSize()));
@@ -331,15 +347,42 @@ TEST_F (MapFiles, FilesThatAreNotMaps)
 
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
 
-        // Whatever was loaded can be shown, sent and reset without reaching outside a table.
+        // The loaded tree is the current map, in place of its mode's; every other map stays.
         const auto map = core().getCurrentMap();
+        const auto modes = core().getModesTree();
+        EXPECT_EQ (map.getState().getParent(), modes);
+        for (const auto& before : modesBefore)
+        {
+            if (CtMap (before).getCtMode() != (int) map.getCtMode())
+            {
+                EXPECT_TRUE (modes.getChild (modesBefore.indexOf (before)).isEquivalentTo (before));
+            }
+        }
+
+        // It is sent whole-framed, each control the surface has at most once, and nothing
+        // outside the surface's controls has a record.
         const auto sequence = Messages::makeTransferSequence (map, 94);
         EXPECT_EQ (sequence.back().message.getRawData()[0], 0x9E);
+        EXPECT_EQ (sequence.size() % 2, 0u);
         EXPECT_LE (sequence.size(), 262u);
-        for (int id = -2; id <= 600; id += 7)
-            Defa::getMsVal (id);
-        map.getState().createCopy();
-        CtMap (map.getState().createCopy()).reset();
+        for (const int id : { -2, 0, 115, 600, 2147483647 })
+            EXPECT_EQ (bytesOf (Defa::recordOf (map, id)), (Record { 0, 0, 0 })) << "id " << id;
+
+        // A reset (of a copy) puts the factory values on the first 114 children that are controls
+        // of the surface, and leaves the others as they were.
+        CtMap copy (map.getState().createCopy());
+        copy.reset();
+        const auto resetControls = copy.getState().getChildWithName (Tags::controls);
+        const auto loadedControls = map.getState().getChildWithName (Tags::controls);
+        for (int i = 0; i < resetControls.getNumChildren(); ++i)
+        {
+            const auto control = resetControls.getChild (i);
+            const int id = control.getProperty (Tags::id);
+            const bool reset = i < numControls && mappCid2Ind (id) >= 0;
+            EXPECT_EQ (control.getProperty (Tags::value).toString(),
+                       reset ? juce::String (Defa::factoryValue (copy.getCtMode(), id)) : loadedControls.getChild (i).getProperty (Tags::value).toString())
+                << "child " << i;
+        }
     }
 
     EXPECT_TRUE (core().openFile (folder.getChildFile ("does-not-exist.tesk")).getErrorMessage().startsWith ("Could not load mapping data"));

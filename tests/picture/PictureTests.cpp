@@ -8,7 +8,7 @@
 #include "model/SurfaceLayout.h"
 #include "picture/MapPicture.h"
 #include "picture/PictureFile.h"
-#include "tests/support/ProcessStateGuard.h"
+#include "tests/support/TestCore.h"
 #include "tests/support/TestFolders.h"
 
 namespace
@@ -38,12 +38,12 @@ bool holds (const Shape& text, int controlId)
 class MapPictureTest : public ::testing::Test
 {
 protected:
-    tesk::test::ProcessStateGuard state;
+    tesk::test::TestCore testCore;
 };
 
 TEST_F (MapPictureTest, EveryControlOfTheModelShowsItsAssignmentAtItsPlace)
 {
-    auto& core = *KelvoProX::getInstance();
+    auto& core = testCore.core;
 
     for (int mode = 0; mode < CtMode::numMappedModes; ++mode)
     {
@@ -63,7 +63,7 @@ TEST_F (MapPictureTest, EveryControlOfTheModelShowsItsAssignmentAtItsPlace)
                 const bool shown = ! (xs && SurfaceLayout::sectionOf (id) == SurfaceLayout::Section::control);
                 const auto& want = content.controls[(size_t) id - 1].text;
                 const auto value = (int) map.getControlById (id).getProperty (Tags::value);
-                ASSERT_EQ (want, Defa::assignmentText (mode, Defa::kindForCid (id), id, value).trim()) << "control " << id;
+                ASSERT_EQ (want, Defa::assignmentText (map, Defa::kindForCid (id), id, value).trim()) << "control " << id;
 
                 if (want.isEmpty())
                     continue;

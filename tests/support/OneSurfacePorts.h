@@ -53,7 +53,7 @@ private:
     controller at `controllerValue`, its program, or a pitch bend to `bend`. */
 inline juce::MidiMessage messageFrom (const CtMap& map, int controlId, int velocity, int controllerValue, int bend)
 {
-    const auto sent = SurfaceMessages::sentBy (map.getCtMode(), controlId, map.getControlById (controlId).getProperty (Tags::value, 0));
+    const auto sent = SurfaceMessages::sentBy (map, controlId);
     switch (sent.kind)
     {
         case SurfaceMessages::Kind::note:       return juce::MidiMessage::noteOn (sent.channel, sent.number, (juce::uint8) velocity);

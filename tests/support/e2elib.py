@@ -117,6 +117,15 @@ def window_name(display, window):
     return xdotool(display, "getwindowname", window, check_status=False)
 
 
+def full_window_name(display, window):
+    """The window's title as the program set it, read as UTF-8 whatever this process's locale."""
+    env = dict(os.environ, DISPLAY=display, LC_ALL="C.UTF-8")
+    out = subprocess.run(["xprop", "-id", str(window), "WM_NAME"], env=env, capture_output=True,
+                         timeout=20).stdout.decode("utf-8", errors="replace")
+    start, end = out.find('"'), out.rfind('"')
+    return out[start + 1:end].replace('\\"', '"') if 0 <= start < end else ""
+
+
 def click(display, window, x, y):
     xdotool(display, "mousemove", "--window", window, x, y)
     xdotool(display, "click", "1")

@@ -33,11 +33,12 @@ class Editor:
         e.click(self.display, self.window, *position)
 
     def choose(self, box, downs):
-        """Opens a chooser and moves its highlight `downs` items down from the current one."""
+        """Opens a chooser and moves its highlight `downs` items down from the current one (up,
+        for a negative number)."""
         self.click(box)
         e.wait_for_window(self.display, "^menu$", timeout=10)
         if downs:
-            e.xdotool(self.display, "key", "--delay", "15", *(["Down"] * downs))
+            e.xdotool(self.display, "key", "--delay", "15", *(["Down" if downs > 0 else "Up"] * abs(downs)))
         e.xdotool(self.display, "key", "Return")
         # On a loaded machine the virtual display now and then drops a key: Return again, but
         # only while the list is still open (in the panel, Return would open a chooser).

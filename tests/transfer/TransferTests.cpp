@@ -9,7 +9,7 @@
 #include "core/Messages.h"
 #include "platform/MidiPorts.h"
 #include "simulator/SimulatedMidiPorts.h"
-#include "tests/support/ProcessStateGuard.h"
+#include "tests/support/TestCore.h"
 
 namespace
 {
@@ -90,7 +90,6 @@ std::vector<Bytes> wireOf (const CtMap& map, int productId)
     return wire;
 }
 
-KelvoProX& core() { return *KelvoProX::getInstance(); }
 
 //==============================================================================
 TEST (TransferSequence, FactoryMapOfEveryModeAndModel)
@@ -159,7 +158,7 @@ TEST (TransferSequence, MessageBytes)
     EXPECT_EQ (Messages::sentProductId (130), 130);
 }
 
-TEST (TransferSequence, TypeBytesFollowTheWorkingTable)
+TEST (TransferSequence, TypeBytesFollowTheRecord)
 {
     struct Case { int controlId, code, channel, expected; };
 
@@ -177,15 +176,8 @@ TEST (TransferSequence, TypeBytesFollowTheWorkingTable)
 
     for (const auto& c : cases)
     {
-        auto* record = Defa::workingRecord (CtMode::userDefined, c.controlId);
-        const std::array<juce::uint8, 3> saved { record[0], record[1], record[2] };
-        record[0] = (juce::uint8) c.code;
-        record[1] = (juce::uint8) ((c.code << 4) | (c.channel - 1));
-
-        EXPECT_EQ (Messages::typeByte (CtMode::userDefined, c.controlId), c.expected)
+        EXPECT_EQ (Messages::typeByte (Defa::makeRecord (c.code, c.channel, 0), c.controlId), c.expected)
             << "control " << c.controlId << ", code " << c.code;
-
-        std::copy (saved.begin(), saved.end(), record);
     }
 }
 
@@ -253,18 +245,14 @@ class SendToSimulatedSurface : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ::setenv ("TESK_MIDI", "simulated", 1);
-        product = tesk::getSimulatedProduct();
-        ASSERT_NE (product, nullptr) << "the simulated ports must be in use";
-        product->plugIn();
         core().setControlMode (CtMode::userDefined);
         core().setPID (94);
     }
 
-    void TearDown() override { product->plugIn(); }
+    KelvoProX& core() { return testCore.core; }
 
-    tesk::test::ProcessStateGuard processState;
-    tesk::SimulatedProduct* product = nullptr;
+    tesk::test::TestCore testCore { tesk::test::simulatedPorts() };
+    tesk::SimulatedProduct* product = testCore.product();
 };
 
 TEST_F (SendToSimulatedSurface, TheSurfaceReceivesTheWholeMapPaced)
@@ -305,10 +293,9 @@ TEST_F (SendToSimulatedSurface, FailuresNameThePort)
     core().setCurrentOutputDevice ("Kelvo Pro X");
     EXPECT_EQ (core().sendCurrentMapping().getErrorMessage(), "Kelvo Pro X: device does not exist");
 
-    auto previous = tesk::MidiPortSystem::replace (std::make_unique<UnopenablePorts>());
-    core().setCurrentOutputDevice ("Busy Port");
-    EXPECT_EQ (core().sendCurrentMapping().getErrorMessage(), "Busy Port: could not open device");
-    tesk::MidiPortSystem::replace (std::move (previous));
+    tesk::test::TestCore busy { std::make_unique<UnopenablePorts>() };
+    busy.core.setCurrentOutputDevice ("Busy Port");
+    EXPECT_EQ (busy.core.sendCurrentMapping().getErrorMessage(), "Busy Port: could not open device");
 }
 
 TEST_F (SendToSimulatedSurface, UnpluggingDuringTheTransferIsNotSuccess)

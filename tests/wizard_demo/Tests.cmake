@@ -1,7 +1,7 @@
 # A developer's program that opens the firmware wizard on its own, and the wizard's end-to-end
 # test: the real window under Xvfb, driven with xdotool through all five steps.
 add_executable(wizard_demo ${CMAKE_CURRENT_LIST_DIR}/WizardDemo.cpp)
-target_link_libraries(wizard_demo PRIVATE tesk::firmware_ui tesk::warnings)
+target_link_libraries(wizard_demo PRIVATE tesk::firmware_ui tesk::simulator tesk::warnings)
 set_target_properties(wizard_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

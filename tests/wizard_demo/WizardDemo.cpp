@@ -7,6 +7,7 @@
 
 #include "norvik_firmware/ui/FirmwareUpgrade.h"
 #include "norvik_core/Product.h"
+#include "simulator/SimulatedMidiPorts.h"
 
 
 namespace
@@ -27,12 +28,16 @@ public:
         const bool hubWarning = ! args.contains ("--no-hub-warning");
 
         // The wizard runs modal loops of its own; the application's loop only has to end after it.
-        const int result = norvik::FirmwareUpgrade::runWizardDialogModal (productId, nullptr, hubWarning, online);
+        ports = tesk::choosePortSystem ({});
+        const int result = norvik::FirmwareUpgrade::runWizardDialogModal (productId, nullptr, hubWarning, online, *ports);
         setApplicationReturnValue (result);
         quit();
     }
 
-    void shutdown() override {}
+    void shutdown() override { ports.reset(); }
+
+private:
+    std::unique_ptr<tesk::MidiPortSystem> ports;
 };
 }
 
