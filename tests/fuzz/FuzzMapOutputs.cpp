@@ -168,6 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (drawsPngNow (data, size))
     {
         const auto png = Picture::toPng (scene, 1);
+
+        // Drawing text fills the framework's glyph cache, which only its shutdown empties; that
+        // must come before the cache's own leak counters, made while drawing, go at exit.
+        static const int shutdownAtExit = std::atexit ([] { juce::DeletedAtShutdown::deleteAll(); });
+        juce::ignoreUnused (shutdownAtExit);
         const auto image = juce::PNGImageFormat::loadFrom (png.getData(), png.getSize());
         expect (image.getWidth() == scene.width && image.getHeight() == scene.height);
     }
