@@ -24,6 +24,9 @@ namespace
 {
     std::atomic<bool> interruptRequested { false };
 
+    // Product ids are below the catalogue's "unknown product" (2000).
+    constexpr int lastProductId = norvik::Product::Unknown - 1;
+
     //==============================================================================
     int runIdentify (const juce::StringArray& args, Tool& tool)
     {
@@ -35,7 +38,7 @@ namespace
             return usageError ("identify takes one port name");
 
         const auto product = norvik::Product::fromDeviceName (arguments.positionals()[0]);
-        printLine (juce::String ((int) product) + "\t" + product.getName() + "\tupgrade id "
+        printLine (juce::String ((int) product) + "\t" + terminalText (product.getName()) + "\tupgrade id "
                    + juce::String (norvik::pid2Upgpid ((int) product)));
 
         if (product.isUnknown())
@@ -51,12 +54,14 @@ namespace
         if (! arguments.ok())
             return usageError (arguments.getError());
 
-        if (arguments.positionals().size() != 1 || ! arguments.positionals()[0].trim().containsOnly ("-0123456789"))
-            return usageError ("firmware list takes one product id (a number, e.g. 94)");
+        const auto productId = arguments.positionals().size() == 1 ? wholeNumber (arguments.positionals()[0], 1, lastProductId)
+                                                                   : std::nullopt;
+        if (! productId.has_value())
+            return usageError ("firmware list takes one product id, a whole number from 1 to " + juce::String (lastProductId)
+                               + " (e.g. 94)");
 
-        const int productId = arguments.positionals()[0].getIntValue();
         juce::ValueTree firmwares ("firmwares");
-        const auto result = norvik::Product::fetchAvailableFirmwares (productId, firmwares);
+        const auto result = norvik::Product::fetchAvailableFirmwares (*productId, firmwares);
 
         if (result.failed())
             return failure (result.getErrorMessage());
@@ -73,7 +78,7 @@ namespace
 
             if (! json)
             {
-                printLine (version + "\t" + name + "\t" + url);
+                printLine (terminalText (version) + "\t" + terminalText (name) + "\t" + terminalText (url));
                 continue;
             }
 
@@ -255,7 +260,7 @@ namespace
                 return std::nullopt;
             }
 
-            printLine ("Firmware: " + norvik::FirmwareList::itemText (firmwares.getChild (index)));
+            printLine ("Firmware: " + terminalText (norvik::FirmwareList::itemText (firmwares.getChild (index))));
             return index;
         }
 
@@ -275,7 +280,7 @@ namespace
         void showAlert (norvik::AlertKind kind, const juce::String& title, const juce::String& text) override
         {
             progress.endLine();
-            (kind == norvik::AlertKind::warning ? std::cerr : std::cout) << title << ": " << asOneLine (text) << std::endl;
+            (kind == norvik::AlertKind::warning ? std::cerr : std::cout) << title << ": " << terminalText (asOneLine (text)) << std::endl;
         }
 
         /** A window's alert on one line: its paragraphs as sentences one after the other. */
@@ -407,7 +412,7 @@ namespace
             if (! session.doStep1())
                 return terminal.failed();
 
-            printLine ("Device: " + session.getProduct().getName() + " on " + session.getDeviceName().quoted());
+            printLine ("Device: " + session.getProduct().getName() + " on " + terminalText (session.getDeviceName().quoted()));
 
             if (! session.doStep2())
                 return failure ("could not open the MIDI output port " + session.getDeviceName().quoted());
@@ -415,7 +420,7 @@ namespace
             if (interruptRequested || ! session.doStep3())
                 return terminal.failed();
 
-            printLine ("Loader: " + session.getUpgradeDeviceName().quoted());
+            printLine ("Loader: " + terminalText (session.getUpgradeDeviceName().quoted()));
 
             if (interruptRequested || ! session.doStep4())
                 return terminal.failed();
@@ -489,10 +494,10 @@ namespace
             return usageError ("recover needs --product PID, the product id of the device in its loader");
 
         const auto idText = arguments.get ("--product").trim();
-        const norvik::Product product (idText.getIntValue());
+        const auto id = wholeNumber (idText, 0, lastProductId);
+        const norvik::Product product (id.value_or (norvik::Product::Unknown));
 
-        if (idText.isEmpty() || ! idText.containsOnly ("0123456789") || ! norvik::Product::isKnownId ((int) product)
-            || product.isUnknown())
+        if (! id.has_value() || ! norvik::Product::isKnownId (*id) || product.isUnknown())
         {
             juce::StringArray ids;
             for (const auto id : norvik::Product::allKnownIds())
@@ -522,7 +527,7 @@ namespace
             terminal.setSession (session);
             session.setCancelFlag (&interruptRequested);
 
-            printLine ("Device: " + product.getName() + " in its firmware loader on " + loaderPort.quoted());
+            printLine ("Device: " + product.getName() + " in its firmware loader on " + terminalText (loaderPort.quoted()));
 
             if (! session.startRecovery ((int) product, loaderPort))
                 return terminal.failed();
@@ -536,7 +541,7 @@ namespace
             // The loader confirmed; its normal port coming back tells the user it is usable again.
             constexpr int restartWaitMs = 10000;
             if (const auto normalPort = waitForNormalPort (tool.ports(), product, restartWaitMs); normalPort.isNotEmpty())
-                printLine ("Device: " + product.getName() + " back on " + normalPort.quoted());
+                printLine ("Device: " + product.getName() + " back on " + terminalText (normalPort.quoted()));
             else
                 printLine ("The " + product.getName() + " has not shown its normal port yet; if it does not, turn it off and on.");
 

@@ -6,6 +6,8 @@
 #include "core/ProjectInfo.h"
 #include "platform/Console.h"
 #include "platform/OutsideText.h"
+#include "simulator/SimulatedMidiPorts.h"
+#include "simulator/SimulatedProduct.h"
 
 namespace
 {
@@ -88,6 +90,17 @@ int main (int argc, char** argv)
     {
         printCommandHelp (*chosen);
         return tesk::cli::exitOk;
+    }
+
+    // A simulated device told to misbehave in a way it cannot is a mistake in the command, not
+    // a setting to pass over.
+    if (tesk::simulatedPortsRequested())
+    {
+        juce::StringArray problems;
+        tesk::SimulatedProduct::Config::fromEnvironment (&problems);
+
+        if (! problems.isEmpty())
+            return tesk::cli::usageError ("the simulated device cannot use " + problems.joinIntoString ("; "));
     }
 
     // The framework's message loop serves the waits of the MIDI and network code.

@@ -36,13 +36,15 @@ namespace
         if (! arguments.has ("--port"))
             return usageError ("monitor needs --port NAME (see tesk ports)");
 
+        // Up to a day: a longer watch is one without --seconds, ended by Ctrl-C.
+        constexpr int longestSeconds = 24 * 60 * 60;
         double seconds = 0;
         if (arguments.has ("--seconds"))
         {
-            const auto text = arguments.get ("--seconds");
-            seconds = text.getDoubleValue();
-            if (! text.containsOnly ("0123456789.") || seconds <= 0)
-                return usageError ("--seconds takes a positive number");
+            const auto whole = wholeNumber (arguments.get ("--seconds"), 1, longestSeconds);
+            if (! whole.has_value())
+                return usageError ("--seconds takes a whole number of seconds from 1 to " + juce::String (longestSeconds));
+            seconds = *whole;
         }
 
         const int mode = arguments.has ("--mode") ? mappedModeForSlug (arguments.get ("--mode"))
@@ -68,14 +70,15 @@ namespace
 
         // On stderr, so that what stdout carries stays one line per message; it also tells a
         // script when the port is listening.
-        std::cerr << "tesk: listening to " << port << (seconds > 0 ? " for " + juce::String (seconds) + " s" : juce::String (" (Ctrl-C to stop)"))
+        std::cerr << "tesk: listening to " << terminalText (port) << (seconds > 0 ? " for " + juce::String (seconds) + " s" : juce::String (" (Ctrl-C to stop)"))
                   << std::endl;
 
+        const auto shownPort = terminalText (port);
         const auto printWaiting = [&]
         {
             receiver.queue.drain ([&] (const TrafficEntry& entry)
             {
-                std::cout << TrafficText::formatLine ((entry.arrivalMs - start) / 1000.0, true, port, entry,
+                std::cout << TrafficText::formatLine ((entry.arrivalMs - start) / 1000.0, true, shownPort, entry,
                                                       controls.find (entry.toMessage())) << "\n";
             });
             std::cout.flush();

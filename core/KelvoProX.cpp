@@ -38,7 +38,29 @@ bool KelvoProX::resetCurrentMap()
 
 juce::UndoManager& KelvoProX::getUndoManager() { return pimpl->undoManager; }
 
-juce::String KelvoProX::takeSettingsProblem() { return std::exchange (pimpl->settingsProblem, {}); }
+void KelvoProX::setSettingsNoticeObserver (std::function<void()> observer) { pimpl->settingsNoticeObserver = std::move (observer); }
+
+juce::String KelvoProX::getSettingsNotice() const
+{
+    juce::StringArray lines;
+
+    if (const auto& failed = pimpl->settings.getWriteProblem(); failed.isNotEmpty())
+        lines.add ("The maps could not be saved: " + failed);
+
+    if (pimpl->setAsideNotice.isNotEmpty())
+        lines.add (pimpl->setAsideNotice);
+
+    return lines.joinIntoString ("\n");
+}
+
+void KelvoProX::acknowledgeSettingsNotice()
+{
+    pimpl->setAsideNotice = {};
+
+    if (pimpl->settingsNoticeObserver != nullptr)
+        pimpl->settingsNoticeObserver();
+}
+
 void KelvoProX::setPID (norvik::PID_S productId) { pimpl->productId = productId; }
 norvik::PID_S KelvoProX::getPID() const { return pimpl->productId; }
 void KelvoProX::restoreSettings() { pimpl->restoreSettings(); }
@@ -101,14 +123,24 @@ void KelvoProX::Impl::timerCallback()
 
 void KelvoProX::Impl::writeSettingsFile()
 {
-    if (! savesSettings)
+    if (savesSettings)
+        saveSettings();
+}
+
+void KelvoProX::Impl::saveSettings()
+{
+    const auto xml = modesTree.createXml();
+    if (xml == nullptr)
         return;
 
-    saveSettings();
+    juce::StringPairArray values (false);
+    values.set ("modes", xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
 
-    // The framework writes a temporary file beside the settings file and renames it into place.
-    if (auto* properties = settings.properties.getCommonSettings (true))
-        properties->saveIfNeeded();
+    const auto problemBefore = settings.getWriteProblem();
+    settings.write (values);
+
+    if (settings.getWriteProblem() != problemBefore && settingsNoticeObserver != nullptr)
+        settingsNoticeObserver();
 }
 
 void KelvoProX::Impl::createDefaultMaps()
@@ -146,44 +178,58 @@ juce::ValueTree KelvoProX::Impl::findMode (CtMode mode) const
 
 void KelvoProX::Impl::restoreSettings()
 {
-    const auto keepFactoryMaps = [this] (const juce::String& why, const juce::File& kept)
+    const auto contents = settings.read();
+
+    if (contents.problem.isNotEmpty())
     {
-        settingsProblem = "Saved maps unreadable: the factory maps are in use; the old file is " + kept.getFileName()
-                          + "\n(" + why + ")";
-    };
-
-    for (const auto& file : settings.getFilesSetAside())
-        keepFactoryMaps ("the settings file is damaged", file.getSiblingFile (file.getFileName() + ".bad"));
-
-    auto* properties = settings.properties.getCommonSettings (true);
-    if (properties == nullptr)
-        return;
-
-    const auto text = properties->getValue ("modes");
-    if (text.isEmpty())
-        return;
-
-    juce::ValueTree saved;
-    if (const auto read = SavedMaps::read (text, saved); read.failed())
-    {
-        const auto file = properties->getFile();
-        const auto bad = file.getSiblingFile (file.getFileName() + ".bad");
-        file.copyFileTo (bad);
-        keepFactoryMaps (read.getErrorMessage(), bad);
+        keepSettingsAside (contents, { contents.problem });
         return;
     }
 
+    const auto text = contents.values.getValue ("modes", {});
+    if (text.isEmpty())
+        return;
+
+    const auto restored = SavedMaps::read (text);
+
+    // Aside before anything changes: the first change writes the settings file anew.
+    if (! restored.problems.isEmpty())
+        keepSettingsAside (contents, restored.problems);
+
+    if (! restored.modes.isValid())
+        return;
+
     // Into the existing map nodes, so that whatever is bound to them stays bound.
-    for (const auto& map : saved)
+    for (const auto& map : restored.modes)
         findMode (CtMap (map).getCtMode()).copyPropertiesAndChildrenFrom (map, nullptr);
 
-    setCurrentMode (CtMode (saved.getProperty ("current").toString()));
+    setCurrentMode (CtMode (restored.modes.getProperty ("current").toString()));
     undoManager.clearUndoHistory();
+
+    // Maps found where earlier versions kept them move to the settings file's place now.
+    if (contents.readFrom != settings.getFile() && savesSettings)
+        startTimer (settingsDelayMs);
 }
 
-void KelvoProX::Impl::saveSettings()
+void KelvoProX::Impl::keepSettingsAside (const Settings::Contents& contents, const juce::StringArray& problems)
 {
-    if (auto* properties = settings.properties.getCommonSettings (true))
-        if (auto xml = modesTree.createXml())
-            properties->setValue ("modes", xml.get());
+    const auto why = "\n(" + problems.joinIntoString ("; ") + ")";
+    juce::File copy;
+
+    if (const auto kept = settings.keepCopy (contents, copy); kept.failed())
+    {
+        // Writing now would destroy the only copy of the maps that could not be read.
+        settings.holdWrites ("the settings file " + contents.readFrom.getFullPathName()
+                             + " holds maps that could not be read and could not be kept aside, so it is left as it was");
+        setAsideNotice = "Saved maps could not be read nor kept aside (" + kept.getErrorMessage() + "): changes are not saved "
+                         "until " + contents.readFrom.getFileName() + " is moved away" + why;
+        return;
+    }
+
+    setAsideNotice = (contents.problem.isNotEmpty() || problems.size() >= CtMode::numMappedModes
+                          ? juce::String ("Saved maps unreadable: the factory maps are in use")
+                          : juce::String ("Some saved maps could not be read: factory maps are in their place"))
+                     + "; the old file is kept as "
+                     + (copy.getParentDirectory() == settings.getFile().getParentDirectory() ? copy.getFileName() : copy.getFullPathName())
+                     + why;
 }

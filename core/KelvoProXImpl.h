@@ -43,7 +43,12 @@ public:
 
     bool savesSettings = true;
     juce::UndoManager undoManager;
-    juce::String settingsProblem;
+    juce::String setAsideNotice;
+    std::function<void()> settingsNoticeObserver;
+
+    /** Keeps the settings file aside after a restore left something out, or holds every write
+        when it cannot; says so in setAsideNotice. */
+    void keepSettingsAside (const Settings::Contents& contents, const juce::StringArray& problems);
 
     /** How soon after a change the settings file is written. */
     static constexpr int settingsDelayMs = 300;

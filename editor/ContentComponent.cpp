@@ -84,8 +84,12 @@ ContentComponent::ContentComponent (KelvoProX& c)
 
     core.setPID (norvik::Product::KelvoProX);
 
-    if (const auto problem = core.takeSettingsProblem(); problem.isNotEmpty())
-        document.tell (problem);
+    document.onNoticeChange = [this] { showState(); };
+    status.onTextClicked = [this]
+    {
+        document.dismissNotice();
+        showState();
+    };
 
     modes.addListener (this);
 
@@ -102,6 +106,7 @@ ContentComponent::ContentComponent (KelvoProX& c)
 
 ContentComponent::~ContentComponent()
 {
+    document.onNoticeChange = nullptr;
     monitorWindow.reset();
     core.getSurfaceState().removeListener (this);
     surface.removeListener (this);
@@ -117,7 +122,11 @@ void ContentComponent::handleAsyncUpdate()
 
 void ContentComponent::showState()
 {
-    status.show (document.getStatus(), document.getOutputText());
+    // A notice stands in front of what happened until it no longer holds or is clicked away.
+    if (const auto notice = document.getNotice(); notice.isNotEmpty())
+        status.show (notice + "\n(Click to dismiss.)", document.getOutputText());
+    else
+        status.show (document.getStatus(), document.getOutputText());
 
     const bool due = document.isSendDue();
     commands.showSendDue (due, due ? "The surface has not received this map yet" : "The surface holds this map");
@@ -285,6 +294,12 @@ void ContentComponent::openMapFile (const juce::File& file)
     if (result.failed())
         showAlert ("Load Mapping", result.getErrorMessage());
 
+    handleAsyncUpdate();
+}
+
+void ContentComponent::openHandedOverFile (const juce::File& file)
+{
+    document.loadHandedOver (file);
     handleAsyncUpdate();
 }
 

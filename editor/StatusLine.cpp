@@ -7,6 +7,7 @@ StatusLine::StatusLine()
     text.setColour (juce::Label::textColourId, juce::Colour (0xff202020));
     text.setJustificationType (juce::Justification::topLeft);
     text.setMinimumHorizontalScale (0.8f);
+    text.addMouseListener (&textClick, false);
     addAndMakeVisible (text);
 
     followToggle.setComponentID ("followToggle");
@@ -32,6 +33,8 @@ StatusLine::StatusLine()
     // Clicks beside the status reach the panel.
     setInterceptsMouseClicks (false, true);
 }
+
+StatusLine::~StatusLine() { text.removeMouseListener (&textClick); }
 
 void StatusLine::show (const juce::String& whatHappened, const juce::String& surface)
 {

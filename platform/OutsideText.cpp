@@ -7,6 +7,10 @@
  #include <windows.h>
  #include <shellapi.h>
 #else
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
 extern char** environ;
 #endif
 
@@ -186,27 +190,68 @@ FileContents readFile (const juce::File& file, size_t maxBytes)
 {
     FileContents contents;
 
+   #if JUCE_WINDOWS
     if (file.isDirectory())
+    {
+        contents.notAFile = "it is a folder";
         return contents;
+    }
 
     juce::FileInputStream stream (file);
     if (! stream.openedOk())
         return contents;
 
+    const auto readSome = [&stream] (void* buffer, size_t count) { return (long) stream.read (buffer, (int) count); };
+   #else
+    // Opened without waiting, so that a named pipe is seen for what it is rather than waited on.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return contents;
+
+    struct Closer
+    {
+        ~Closer() { ::close (fd); }
+        int fd;
+    } closer { fd };
+
+    struct stat info {};
+    if (::fstat (fd, &info) != 0)
+        return contents;
+
+    if (! S_ISREG (info.st_mode))
+    {
+        contents.notAFile = S_ISDIR (info.st_mode) ? "it is a folder"
+                          : S_ISFIFO (info.st_mode) ? "it is a named pipe"
+                          : S_ISSOCK (info.st_mode) ? "it is a socket"
+                          : S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode) ? "it is a device"
+                                                                             : "it is not a regular file";
+        return contents;
+    }
+
+    const auto readSome = [fd] (void* buffer, size_t count)
+    {
+        for (;;)
+        {
+            const auto got = ::read (fd, buffer, count);
+            if (got >= 0 || errno != EINTR)
+                return (long) got;
+        }
+    };
+   #endif
+
     contents.opened = true;
 
-    // In chunks rather than by the announced size, which a device or pipe does not have.
+    // In chunks rather than by the announced size, which may change while it is read.
     constexpr size_t chunk = 64 * 1024;
     const size_t wanted = maxBytes + 1;
 
-    // Until a read gives nothing: a device or a pipe reports no length, so never "exhausted".
     while (contents.bytes.getSize() < wanted)
     {
         const auto before = contents.bytes.getSize();
         const auto toRead = std::min (chunk, wanted - before);
         contents.bytes.setSize (before + toRead);
-        const auto got = stream.read (static_cast<char*> (contents.bytes.getData()) + before, (int) toRead);
-        contents.bytes.setSize (before + (size_t) juce::jmax (0, got));
+        const auto got = readSome (static_cast<char*> (contents.bytes.getData()) + before, toRead);
+        contents.bytes.setSize (before + (size_t) juce::jmax (0L, got));
 
         if (got <= 0)
             break;
@@ -214,6 +259,27 @@ FileContents readFile (const juce::File& file, size_t maxBytes)
 
     contents.tooLarge = contents.bytes.getSize() > maxBytes;
     return contents;
+}
+
+std::optional<int> wholeNumber (const juce::String& text, int low, int high)
+{
+    const auto trimmed = text.trim();
+    const bool negative = trimmed.startsWithChar ('-');
+    const auto digits = (negative ? trimmed.substring (1) : trimmed);
+
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+        return std::nullopt;
+
+    // Ten significant digits at most, so that the value cannot wrap even as a 64-bit number.
+    const auto significant = digits.trimCharactersAtStart ("0");
+    if (significant.length() > 10)
+        return std::nullopt;
+
+    const auto value = (negative ? -1 : 1) * significant.getLargeIntValue();
+    if (value < low || value > high)
+        return std::nullopt;
+
+    return (int) value;
 }
 
 juce::String environmentVariable (const char* name, const juce::String& fallback)

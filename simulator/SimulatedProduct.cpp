@@ -35,7 +35,7 @@ namespace
     }
 }
 
-SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment()
+SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment (juce::StringArray* problemsFound)
 {
     auto env = [] (const char* name) { return tesk::OutsideText::environmentVariable (name, {}).trim(); };
 
@@ -44,8 +44,16 @@ SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment()
     if (env ("TESK_SIM_DEVICE").isNotEmpty())
         config.deviceName = env ("TESK_SIM_DEVICE");
 
-    if (env ("TESK_SIM_UPGRADE_ID").containsOnly ("0123456789") && env ("TESK_SIM_UPGRADE_ID").isNotEmpty())
-        config.upgradeId = env ("TESK_SIM_UPGRADE_ID").getIntValue();
+    juce::StringArray problems;
+
+    // Two 7-bit bytes carry the id.
+    if (const auto id = env ("TESK_SIM_UPGRADE_ID"); id.isNotEmpty())
+    {
+        if (const auto number = tesk::OutsideText::wholeNumber (id, 0, 16383))
+            config.upgradeId = *number;
+        else
+            problems.add ("TESK_SIM_UPGRADE_ID=" + id + " (a whole number from 0 to 16383)");
+    }
 
     if (env ("TESK_SIM_LOG").isNotEmpty())
         config.log = juce::File::getCurrentWorkingDirectory().getChildFile (env ("TESK_SIM_LOG"));
@@ -56,16 +64,21 @@ SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment()
     if (env ("TESK_SIM_INPUT").isNotEmpty())
         config.input = juce::File::getCurrentWorkingDirectory().getChildFile (env ("TESK_SIM_INPUT"));
 
-    juce::StringArray problems;
-    config.faults = SimulatedFaults::parse (env ("TESK_SIM_FAULTS"), &problems);
+    juce::StringArray faultProblems;
+    config.faults = SimulatedFaults::parse (env ("TESK_SIM_FAULTS"), &faultProblems);
+    for (const auto& problem : faultProblems)
+        problems.add ("TESK_SIM_FAULTS entry \"" + problem + "\"");
 
     const auto state = env ("TESK_SIM_STATE");
     config.startsInLoader = state == "loader";
     if (state.isNotEmpty() && state != "loader" && state != "normal")
         problems.add ("TESK_SIM_STATE=" + state);
 
-    for (const auto& problem : problems)
-        std::fprintf (stderr, "simulated device: ignoring unknown fault \"%s\"\n", problem.toRawUTF8());
+    if (problemsFound != nullptr)
+        problemsFound->addArray (problems);
+    else
+        for (const auto& problem : problems)
+            std::fprintf (stderr, "simulated device: ignoring %s\n", problem.toRawUTF8());
 
     return config;
 }

@@ -5,6 +5,7 @@
 #include "norvik_firmware/FirmwareImage.h"
 #include "norvik_firmware/FirmwareNames.h"
 #include "platform/PreciseSleep.h"
+#include "platform/PrivateFolder.h"
 
 #include <utility>
 
@@ -568,10 +569,31 @@ bool UpgradeSession::loadFromServer()
     if (! index.has_value() || ! juce::isPositiveAndBelow (*index, firmwares.getNumChildren()))
         return false;
 
-    const juce::TemporaryFile temporary;
-    firmwareFile = temporary.getFile();
-
+    // An image that is not the one the catalogue published must never reach the device. An
+    // entry may publish no checksum; one that publishes an empty or broken one is not trusted.
     const auto entry = firmwares.getChild (*index);
+    const auto published = FirmwareList::publishedSha256 (entry);
+
+    if (FirmwareList::publishesSha256 (entry) && ! FirmwareList::isSha256 (published))
+    {
+        questions.showAlert (AlertKind::warning, "Firmware Donwload",
+                             "The catalogue's checksum for this firmware is not a valid SHA-256 value, so the firmware "
+                             "was not downloaded. Please try again later, or load a firmware file from disk.");
+        return false;
+    }
+
+    // The image waits for the device in a folder of its own, gone when this step ends, however
+    // it ends.
+    tesk::PrivateFolder folder ("tesk-firmware-");
+    if (! folder.isValid())
+    {
+        questions.showAlert (AlertKind::warning, "Firmware Donwload",
+                             "Could not download firmware file (" + folder.getStatus().getErrorMessage() + ")");
+        return false;
+    }
+
+    firmwareFile = folder.file ("firmware.bin");
+
     const auto address = FirmwareList::downloadAddress (firmwares, *index);
     const auto downloaded = FirmwareDownload::downloadWhileDispatching (address, firmwareFile, options.downloadLimits);
 
@@ -583,9 +605,9 @@ bool UpgradeSession::loadFromServer()
         return false;
     }
 
-    // An image that is not the one the catalogue published must never reach the device.
-    const auto published = FirmwareList::publishedSha256 (entry);
-    if (published.isNotEmpty())
+    // An image that is not the one the catalogue published must never reach the device; the
+    // published value itself was checked to be a SHA-256 before the download.
+    if (FirmwareList::publishesSha256 (entry))
     {
         if (const auto check = checkSha256 (firmwareFile, published); check.failed())
         {

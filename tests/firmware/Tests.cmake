@@ -36,3 +36,9 @@ tesk_add_gtest(firmware_wizard_tests
 add_test(NAME firmware_tool_recover
          COMMAND ${Python3_EXECUTABLE} ${firmware_test_dir}/tool_recover_e2e.py $<TARGET_FILE:tesk>)
 set_tests_properties(firmware_tool_recover PROPERTIES TIMEOUT 300 LABELS e2e)
+
+# The tool against a catalogue server on 127.0.0.1 over plain HTTP (no certificate, no root):
+# catalogue text on the terminal, checksums that are no checksums, downloads ended by signals.
+add_test(NAME firmware_tool_loopback
+         COMMAND ${Python3_EXECUTABLE} ${firmware_test_dir}/tool_loopback_e2e.py $<TARGET_FILE:tesk>)
+set_tests_properties(firmware_tool_loopback PROPERTIES TIMEOUT 300 LABELS e2e)

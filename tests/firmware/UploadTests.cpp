@@ -3,6 +3,8 @@
 #include "norvik_firmware/MidiInputHandler.h"
 #include "tests/support/TestFolders.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 using namespace firmware_test;
@@ -109,11 +111,16 @@ TEST (Upload, ReadsNoMoreOfAFileThanTheLargestImageAndOneByte)
         out.writeByte (1);
     }
 
-    // A file of 64 MB, and a device that never ends.
-    for (const auto& file : { large, juce::File ("/dev/zero") })
+    // A file of 64 MB is read no further than it takes to see it is too large; a device that
+    // never ends, or a pipe that may never give a byte, is not read at all.
+    const auto pipe = upload.folder.getChildFile ("kelvo_pro_x_pipe.bin");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& [file, size] : { std::pair { large, (juce::uint64) norvik::maximumImageSize + 1 },
+                                      std::pair { juce::File ("/dev/zero"), (juce::uint64) 0 }, std::pair { pipe, (juce::uint64) 0 } })
     {
         upload.handler.openProgram (file);
-        EXPECT_EQ (upload.handler.getProgramSize(), (juce::uint64) norvik::maximumImageSize + 1) << file.getFullPathName();
+        EXPECT_EQ (upload.handler.getProgramSize(), size) << file.getFullPathName();
         EXPECT_EQ (upload.handler.sendProgram().getErrorMessage(), norvik::MidiInputHandler::textWrongFile());
     }
 }

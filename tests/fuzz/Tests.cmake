@@ -30,3 +30,7 @@ tesk_add_fuzz_target(port_name SOURCES ${fuzz_dir}/FuzzPortName.cpp LIBS tesk::f
 tesk_add_fuzz_target(simulated_surface SOURCES ${fuzz_dir}/FuzzSimulatedSurface.cpp LIBS tesk::simulator)
 tesk_add_fuzz_target(simulated_loader SOURCES ${fuzz_dir}/FuzzSimulatedLoader.cpp LIBS tesk::firmware tesk::simulator)
 tesk_add_fuzz_target(surface_traffic SOURCES ${fuzz_dir}/FuzzSurfaceTraffic.cpp LIBS tesk::core)
+tesk_add_fuzz_target(settings_restore SOURCES ${fuzz_dir}/FuzzSettingsRestore.cpp LIBS tesk::core)
+set(map_report_sources ${PROJECT_SOURCE_DIR}/cli/MapReport.cpp ${PROJECT_SOURCE_DIR}/cli/TerminalText.cpp)
+tesk_add_fuzz_target(map_outputs SOURCES ${fuzz_dir}/FuzzMapOutputs.cpp ${map_report_sources} LIBS tesk::core tesk::picture tesk::simulator)
+tesk_add_fuzz_target(map_pieces SOURCES ${fuzz_dir}/FuzzMapPieces.cpp ${map_report_sources} LIBS tesk::core tesk::picture)

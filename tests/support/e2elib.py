@@ -302,6 +302,15 @@ def read_properties_file(path):
     return values
 
 
+def write_properties_file(path, values):
+    """Writes {key: value} as the framework's compressed binary properties file."""
+    body = len(values).to_bytes(4, "little")
+    for key, value in values.items():
+        body += key.encode("utf-8") + b"\0" + value.encode("utf-8") + b"\0"
+    with open(path, "wb") as f:
+        f.write(b"CPRP" + zlib.compress(body))
+
+
 def parse_sim_log(path):
     """Reads a simulated device's log: a list of (seconds, direction, port, bytes)."""
     entries = []
