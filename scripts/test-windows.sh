@@ -15,6 +15,9 @@ bash scripts/build-windows.sh
 export TESK_WINEPREFIX="${TESK_WINEPREFIX:-$PWD/build-windows/wine}"
 bash scripts/wine-run.sh cmd /c exit > /dev/null 2>&1 || true
 wineserver=$(bash scripts/wine-run.sh --wineserver)
+# The server that program started lingers a few seconds after it, and a second server for the
+# same prefix refuses to start: wait for it to end, then start the one that stays.
+WINEPREFIX="$TESK_WINEPREFIX" "$wineserver" -w
 WINEPREFIX="$TESK_WINEPREFIX" "$wineserver" -p
 trap 'WINEPREFIX="$TESK_WINEPREFIX" "$wineserver" -k 2> /dev/null || true' EXIT
 bash scripts/wine-run.sh cmd /c exit > /dev/null 2>&1 || true
