@@ -34,8 +34,8 @@ public:
         MainWindow (const juce::String& title, KelvoProX& core);
         ~MainWindow() override;
 
-        /** Loads a map file into the editor panel, as its Load File does. */
-        void openMapFile (const juce::File& file);
+        /** Loads a map file handed over from outside into the editor panel. */
+        void openHandedOverFile (const juce::File& file);
 
         bool keyPressed (const juce::KeyPress& key) override;
         void closeButtonPressed() override;
@@ -84,7 +84,11 @@ public:
     };
 
 private:
-    bool handOverToRunningInstance (const juce::String& commandLine);
+    /** True when another instance runs: this one has handed it the files, or said why not. */
+    bool handOverToRunningInstance (const juce::StringArray& files);
+
+    /** Opens files handed over at start or by a later start, the window brought to the front. */
+    void openHandedOverFiles (const juce::StringArray& files);
 
     std::unique_ptr<tesk::SingleInstance> singleInstance;
 

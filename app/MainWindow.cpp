@@ -42,9 +42,9 @@ KelvoProXApplication::MainWindow::MainWindow (const juce::String& title, KelvoPr
     setVisible (true);
 }
 
-void KelvoProXApplication::MainWindow::openMapFile (const juce::File& file)
+void KelvoProXApplication::MainWindow::openHandedOverFile (const juce::File& file)
 {
-    panel->openMapFile (file);
+    panel->openHandedOverFile (file);
 }
 
 KelvoProXApplication::MainWindow::~MainWindow()

@@ -4,6 +4,12 @@
 
 #include <utility>
 
+namespace
+{
+    // The settings file's keys for the editor's preferences begin so; the maps are "modes".
+    const juce::String preferencePrefix ("editor.");
+}
+
 //==============================================================================
 KelvoProX::KelvoProX (tesk::MidiPortSystem& ports) : pimpl (std::make_unique<Impl> (ports)) {}
 
@@ -38,32 +44,47 @@ bool KelvoProX::resetCurrentMap()
 
 juce::UndoManager& KelvoProX::getUndoManager() { return pimpl->undoManager; }
 
-juce::String KelvoProX::takeSettingsProblem() { return std::exchange (pimpl->settingsProblem, {}); }
+void KelvoProX::setSettingsNoticeObserver (std::function<void()> observer) { pimpl->settingsNoticeObserver = std::move (observer); }
+
+juce::String KelvoProX::getSettingsNotice() const
+{
+    juce::StringArray lines;
+
+    if (const auto& failed = pimpl->settings.getWriteProblem(); failed.isNotEmpty())
+        lines.add ("The maps could not be saved: " + failed);
+
+    if (pimpl->setAsideNotice.isNotEmpty())
+        lines.add (pimpl->setAsideNotice);
+
+    return lines.joinIntoString ("\n");
+}
+
+void KelvoProX::acknowledgeSettingsNotice()
+{
+    pimpl->setAsideNotice = {};
+
+    if (pimpl->settingsNoticeObserver != nullptr)
+        pimpl->settingsNoticeObserver();
+}
+
 void KelvoProX::setPID (norvik::PID_S productId) { pimpl->productId = productId; }
 norvik::PID_S KelvoProX::getPID() const { return pimpl->productId; }
 void KelvoProX::restoreSettings() { pimpl->restoreSettings(); }
 juce::String KelvoProX::getPreference (const juce::String& key, const juce::String& fallback) const
 {
-    const juce::Identifier name ("editor." + key);
-    if (const auto* value = pimpl->preferences.getVarPointer (name))
+    if (const auto* value = pimpl->preferences.getVarPointer (juce::Identifier (preferencePrefix + key)))
         return value->toString();
 
-    if (! pimpl->savesSettings)
-        return fallback;
-
-    auto* properties = pimpl->settings.properties.getCommonSettings (true);
-    return properties != nullptr ? properties->getValue (name.toString(), fallback) : fallback;
+    return fallback;
 }
 
 void KelvoProX::setPreference (const juce::String& key, const juce::String& value)
 {
-    const juce::Identifier name ("editor." + key);
-    pimpl->preferences.set (name, value);
+    pimpl->preferences.set (juce::Identifier (preferencePrefix + key), value);
 
-    // A core that keeps no settings (a test's, a script's) keeps its preferences for this run only.
-    if (pimpl->savesSettings)
-        if (auto* properties = pimpl->settings.properties.getCommonSettings (true))
-            properties->setValue (name.toString(), value);
+    // Saved with the maps; a core that keeps no settings (a test's, a script's) keeps its
+    // preferences for this run only.
+    pimpl->saveSoon();
 }
 
 void KelvoProX::setSavesSettingsOnExit (bool shouldSave) { pimpl->savesSettings = shouldSave; }
@@ -106,6 +127,11 @@ void KelvoProX::Impl::changed()
     if (currentMapTree.getParent() != modesTree)
         followCurrentMode();
 
+    saveSoon();
+}
+
+void KelvoProX::Impl::saveSoon()
+{
     // At most one pending write: a steady stream of changes is still written every 300 ms.
     if (savesSettings && ! isTimerRunning())
         startTimer (settingsDelayMs);
@@ -125,14 +151,26 @@ void KelvoProX::Impl::timerCallback()
 
 void KelvoProX::Impl::writeSettingsFile()
 {
-    if (! savesSettings)
+    if (savesSettings)
+        saveSettings();
+}
+
+void KelvoProX::Impl::saveSettings()
+{
+    const auto xml = modesTree.createXml();
+    if (xml == nullptr)
         return;
 
-    saveSettings();
+    juce::StringPairArray values (false);
+    values.set ("modes", xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    for (const auto& preference : preferences)
+        values.set (preference.name.toString(), preference.value.toString());
 
-    // The framework writes a temporary file beside the settings file and renames it into place.
-    if (auto* properties = settings.properties.getCommonSettings (true))
-        properties->saveIfNeeded();
+    const auto problemBefore = settings.getWriteProblem();
+    settings.write (values);
+
+    if (settings.getWriteProblem() != problemBefore && settingsNoticeObserver != nullptr)
+        settingsNoticeObserver();
 }
 
 void KelvoProX::Impl::createDefaultMaps()
@@ -170,44 +208,63 @@ juce::ValueTree KelvoProX::Impl::findMode (CtMode mode) const
 
 void KelvoProX::Impl::restoreSettings()
 {
-    const auto keepFactoryMaps = [this] (const juce::String& why, const juce::File& kept)
+    const auto contents = settings.read();
+
+    if (contents.problem.isNotEmpty())
     {
-        settingsProblem = "Saved maps unreadable: the factory maps are in use; the old file is " + kept.getFileName()
-                          + "\n(" + why + ")";
-    };
-
-    for (const auto& file : settings.getFilesSetAside())
-        keepFactoryMaps ("the settings file is damaged", file.getSiblingFile (file.getFileName() + ".bad"));
-
-    auto* properties = settings.properties.getCommonSettings (true);
-    if (properties == nullptr)
-        return;
-
-    const auto text = properties->getValue ("modes");
-    if (text.isEmpty())
-        return;
-
-    juce::ValueTree saved;
-    if (const auto read = SavedMaps::read (text, saved); read.failed())
-    {
-        const auto file = properties->getFile();
-        const auto bad = file.getSiblingFile (file.getFileName() + ".bad");
-        file.copyFileTo (bad);
-        keepFactoryMaps (read.getErrorMessage(), bad);
+        keepSettingsAside (contents, { contents.problem });
         return;
     }
 
+    // The editor's own preferences (its look, its zoom) travel beside the maps.
+    for (const auto& key : contents.values.getAllKeys())
+        if (key.startsWith (preferencePrefix) && key.length() > preferencePrefix.length())
+            preferences.set (juce::Identifier (key), contents.values[key]);
+
+    const auto text = contents.values.getValue ("modes", {});
+    if (text.isEmpty())
+        return;
+
+    const auto restored = SavedMaps::read (text);
+
+    // Aside before anything changes: the first change writes the settings file anew.
+    if (! restored.problems.isEmpty())
+        keepSettingsAside (contents, restored.problems);
+
+    if (! restored.modes.isValid())
+        return;
+
     // Into the existing map nodes, so that whatever is bound to them stays bound.
-    for (const auto& map : saved)
+    for (const auto& map : restored.modes)
         findMode (CtMap (map).getCtMode()).copyPropertiesAndChildrenFrom (map, nullptr);
 
-    setCurrentMode (CtMode (saved.getProperty ("current").toString()));
+    setCurrentMode (CtMode (restored.modes.getProperty ("current").toString()));
     undoManager.clearUndoHistory();
+
+    // Maps found where earlier versions kept them move to the settings file's place now.
+    if (contents.readFrom != settings.getFile() && savesSettings)
+        startTimer (settingsDelayMs);
 }
 
-void KelvoProX::Impl::saveSettings()
+void KelvoProX::Impl::keepSettingsAside (const Settings::Contents& contents, const juce::StringArray& problems)
 {
-    if (auto* properties = settings.properties.getCommonSettings (true))
-        if (auto xml = modesTree.createXml())
-            properties->setValue ("modes", xml.get());
+    const auto why = "\n(" + problems.joinIntoString ("; ") + ")";
+    juce::File copy;
+
+    if (const auto kept = settings.keepCopy (contents, copy); kept.failed())
+    {
+        // Writing now would destroy the only copy of the maps that could not be read.
+        settings.holdWrites ("the settings file " + contents.readFrom.getFullPathName()
+                             + " holds maps that could not be read and could not be kept aside, so it is left as it was");
+        setAsideNotice = "Saved maps could not be read nor kept aside (" + kept.getErrorMessage() + "): changes are not saved "
+                         "until " + contents.readFrom.getFileName() + " is moved away" + why;
+        return;
+    }
+
+    setAsideNotice = (contents.problem.isNotEmpty() || problems.size() >= CtMode::numMappedModes
+                          ? juce::String ("Saved maps unreadable: the factory maps are in use")
+                          : juce::String ("Some saved maps could not be read: factory maps are in their place"))
+                     + "; the old file is kept as "
+                     + (copy.getParentDirectory() == settings.getFile().getParentDirectory() ? copy.getFileName() : copy.getFullPathName())
+                     + why;
 }

@@ -29,6 +29,9 @@ public:
     /** Writes the settings file now, if the core saves them at all. */
     void writeSettingsFile();
 
+    /** Writes the settings file shortly, if the core saves them at all. */
+    void saveSoon();
+
     tesk::MidiPortSystem& ports;
     norvik::PID_S productId = norvik::Product::KelvoProX;
     CtMode currentMode;
@@ -44,7 +47,12 @@ public:
     bool savesSettings = true;
     juce::NamedValueSet preferences;  // as set in this run; the settings file has the earlier ones
     juce::UndoManager undoManager;
-    juce::String settingsProblem;
+    juce::String setAsideNotice;
+    std::function<void()> settingsNoticeObserver;
+
+    /** Keeps the settings file aside after a restore left something out, or holds every write
+        when it cannot; says so in setAsideNotice. */
+    void keepSettingsAside (const Settings::Contents& contents, const juce::StringArray& problems);
 
     /** How soon after a change the settings file is written. */
     static constexpr int settingsDelayMs = 300;

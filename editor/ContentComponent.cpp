@@ -101,8 +101,12 @@ ContentComponent::ContentComponent (KelvoProX& c)
     applyLook (core.getPreference ("look", "light") == "dark");
     juce::Desktop::getInstance().addFocusChangeListener (this);
 
-    if (const auto problem = core.takeSettingsProblem(); problem.isNotEmpty())
-        document.tell (problem);
+    document.onNoticeChange = [this] { showState(); };
+    status.onTextClicked = [this]
+    {
+        document.dismissNotice();
+        showState();
+    };
 
     modes.addListener (this);
 
@@ -119,6 +123,7 @@ ContentComponent::ContentComponent (KelvoProX& c)
 
 ContentComponent::~ContentComponent()
 {
+    document.onNoticeChange = nullptr;
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     if (monitorWindow != nullptr)
         monitorWindow->setLookAndFeel (nullptr);
@@ -137,8 +142,16 @@ void ContentComponent::handleAsyncUpdate()
 
 void ContentComponent::showState()
 {
-    const auto& whatHappened = document.getStatus();
-    status.showStatus (whatHappened, whatHappened.isNotEmpty() && whatHappened == failureStatus);
+    // A notice stands in front of what happened until it no longer holds or is clicked away.
+    if (const auto notice = document.getNotice(); notice.isNotEmpty())
+    {
+        status.showStatus (notice + " (Click to dismiss.)", true);
+    }
+    else
+    {
+        const auto& whatHappened = document.getStatus();
+        status.showStatus (whatHappened, whatHappened.isNotEmpty() && whatHappened == failureStatus);
+    }
     status.showSurface (core.getSurfaceState());
 
     const bool due = document.isSendDue();
@@ -386,6 +399,12 @@ void ContentComponent::openMapFile (const juce::File& file)
     if (result.failed())
         showFailure ("Load Mapping", result.getErrorMessage());
 
+    handleAsyncUpdate();
+}
+
+void ContentComponent::openHandedOverFile (const juce::File& file)
+{
+    document.loadHandedOver (file);
     handleAsyncUpdate();
 }
 

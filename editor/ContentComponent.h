@@ -59,9 +59,12 @@ public:
     /** What the status bar and the title are made from. */
     MapDocument& getDocument() { return document; }
 
-    /** Loads a map file as Load File does, with its alert on failure: from the command line, a
-        second start or a drop. */
+    /** Loads a map file as Load File does, with its alert on failure: from a drop. */
     void openMapFile (const juce::File& file);
+
+    /** Loads a map file handed over from the command line or a later start. A failure shows in
+        the status line with all the others until the line is clicked, rather than in an alert. */
+    void openHandedOverFile (const juce::File& file);
 
     /** Asks where to write a printable picture of the current map (PNG or SVG) and writes it. */
     void exportPicture();

@@ -1,6 +1,6 @@
 #include "editor/MonitorComponent.h"
 
-#include "core/WholeFile.h"
+#include "platform/WholeFile.h"
 
 namespace
 {
@@ -465,7 +465,7 @@ juce::Result MonitorComponent::saveTo (const juce::File& file) const
                                    "Choose a folder you may write to, on a disk with free space, and save again.");
     };
 
-    const auto written = WholeFile::replace (file, history.formatShown());
+    const auto written = tesk::WholeFile::replace (file, history.formatShown());
     return written.wasOk() ? written : failure (written.getErrorMessage());
 }
 

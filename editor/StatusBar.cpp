@@ -43,6 +43,12 @@ juce::Rectangle<int> StatusBar::getBadgeBounds() const
     return getLocalBounds().removeFromRight (width + 6).withTrimmedRight (6).reduced (0, 3);
 }
 
+void StatusBar::mouseUp (const juce::MouseEvent& e)
+{
+    if (onTextClicked != nullptr && ! getBadgeBounds().contains (e.getPosition()))
+        onTextClicked();
+}
+
 juce::String StatusBar::getTooltip()
 {
     const auto mouse = getMouseXYRelative();

@@ -23,9 +23,13 @@ public:
     /** The badge's area, for its own tooltip. */
     juce::Rectangle<int> getBadgeBounds() const;
 
+    /** Called when the text (not the badge) is clicked: a notice shown there has been read. */
+    std::function<void()> onTextClicked;
+
     juce::String getTooltip() override;
     void paint (juce::Graphics& g) override;
     void mouseMove (const juce::MouseEvent&) override {}
+    void mouseUp (const juce::MouseEvent& e) override;
 
     static constexpr int height = 26;
 

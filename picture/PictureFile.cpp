@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "core/WholeFile.h"
+#include "platform/WholeFile.h"
 
 namespace Picture
 {
@@ -91,9 +91,9 @@ juce::Result writeFile (const Scene& scene, const juce::File& file, int scale)
     if (! file.getParentDirectory().isDirectory())
         return juce::Result::fail ("no such folder: " + file.getParentDirectory().getFullPathName());
 
-    const auto written = file.hasFileExtension (".svg") ? WholeFile::replace (file, toSvg (scene, scale))
+    const auto written = file.hasFileExtension (".svg") ? tesk::WholeFile::replace (file, toSvg (scene, scale))
                                                         : [&] { const auto png = toPng (scene, scale);
-                                                                return WholeFile::replace (file, png.getData(), png.getSize()); }();
+                                                                return tesk::WholeFile::replace (file, png.getData(), png.getSize()); }();
 
     return written.wasOk() ? written : juce::Result::fail ("cannot write " + file.getFullPathName() + ": " + written.getErrorMessage());
 }

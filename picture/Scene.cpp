@@ -145,7 +145,9 @@ Shape& Scene::text (const juce::String& text, float x, float y, float w, float h
 
 juce::String toSvg (const Scene& scene, int scale)
 {
-    juce::String svg;
+    // A stream grows its buffer by half again each time; a string appended to would copy itself
+    // whole at every step.
+    juce::MemoryOutputStream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << scene.width * scale
         << "\" height=\"" << scene.height * scale << "\" viewBox=\"0 0 " << scene.width << " " << scene.height << "\">\n"
@@ -185,6 +187,6 @@ juce::String toSvg (const Scene& scene, int scale)
     }
 
     svg << "</g>\n</svg>\n";
-    return svg;
+    return svg.toUTF8();
 }
 }

@@ -74,7 +74,9 @@ def main():
             editor.click(FIRMWARE_BUTTON)
             warning = e.wait_for_window(display, "^Firmware Upgrader about to start$", timeout=10)
             editor.shot("6-hub-warning")
-            e.check_alert_symbol(display, warning, 170, 200)
+            # It warns, so it shows the warning symbol (orange), not the information symbol (teal).
+            e.check_alert_symbol(display, warning, 10, 40)
+            e.check(e.bounds_of_hue(display, warning, 170, 200) is None, "the hub warning shows the information symbol")
             e.key(display, warning, "Return")
             wizard = e.wait_for_window(display, "^Firmware Upgrade$", timeout=10)
             editor.shot("7-wizard")

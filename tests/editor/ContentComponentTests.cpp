@@ -306,8 +306,9 @@ TEST_F (PanelTest, HoveringTheMakerLogoShowsATipThatLeavesWithThePointer)
 
 TEST_F (PanelTest, LoadedMapsWithAnyValuesShowAndEditWithinTheTables)
 {
-    // What a file may hold: values, channels and ids at the ends of int, unknown kinds and types,
-    // a repeated id. Every control can be shown, selected and edited.
+    // Values, channels and ids at the ends of int, unknown kinds and types, a repeated id. The
+    // loader refuses such files, but the panel does not count on it: put in place directly,
+    // every control can be shown, selected and edited.
     const char* maps[] {
         "<map mode=\"user-defined\"><controls>"
         "<control id=\"1\" kind=\"knob\" type=\"\" chan=\"-2147483648\" value=\"2147483647\"/>"
@@ -323,7 +324,13 @@ TEST_F (PanelTest, LoadedMapsWithAnyValuesShowAndEditWithinTheTables)
     for (const auto* text : maps)
     {
         SCOPED_TRACE (text);
-        ASSERT_TRUE (core().openMapData (text, std::strlen (text)).wasOk());
+        EXPECT_TRUE (core().openMapData (text, std::strlen (text)).failed());
+
+        const auto odd = juce::ValueTree::fromXml (text);
+        for (auto map : core().getModesTree())
+            if (CtMap (map).getCtMode() == CtMap (odd).getCtMode())
+                map.copyPropertiesAndChildrenFrom (odd, nullptr);
+        core().setControlMode (CtMap (odd).getCtMode());
         panel.stabilizeControls();
 
         for (const int id : { 1, 2, 94, 95, 103, 104, 112, 113, 114 })

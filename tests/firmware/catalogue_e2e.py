@@ -75,7 +75,7 @@ def main():
     try:
         unavailable = server.namespace_available()
         if unavailable:
-            https_harness.skip(unavailable)
+            https_harness.cannot_run(unavailable)
 
         env = dict(os.environ, TESK_TEST_HTTPS_BASE=server.base, TESK_TEST_HTTPS_ROOT=root,
                    TESK_TEST_HTTPS_UNTRUSTED_BASE=server.untrusted_base)
