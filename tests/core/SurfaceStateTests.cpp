@@ -91,10 +91,11 @@ TEST (SurfaceStateTest, SaysWhereTheSurfaceStandsAfterEachThingItIsTold)
     }
 
     // Each change of state was told: all steps but the start, the two edits (the maps' own
-    // listeners hear of those) and the map sent elsewhere. Seeing the same ports again is none.
-    EXPECT_EQ (changes, 11);
+    // listeners hear of those) and the map sent elsewhere; the step that forgets the output and
+    // then sees a loader told two. Seeing the same ports again is none.
+    EXPECT_EQ (changes, 14);
     const int told = changes;
-    state.portsSeen (surface, surface);
+    state.portsSeen (none, none);
     EXPECT_EQ (changes, told);
     state.removeListener (&counter);
 }
