@@ -188,7 +188,7 @@ TEST_F (MapFiles, SaveFailuresLeaveEverythingAsItWas)
 
     // A file marked read-only may not be replaced: it stays whole.
     ASSERT_TRUE (existing.setReadOnly (true));
-    EXPECT_TRUE (core().saveCurrentMapping (existing).getErrorMessage().startsWith ("Failed to write mapping file"));
+    EXPECT_EQ (core().saveCurrentMapping (existing).getErrorMessage(), "Failed to write mapping file (the file is read-only)");
     ASSERT_TRUE (existing.setReadOnly (false));
     EXPECT_EQ (existing.loadFileAsString(), "precious");
    #else
