@@ -351,6 +351,10 @@ namespace
         if (const auto why = whyNotAFile (file); why.isNotEmpty())
             return juce::Result::fail (why);
 
+        // A file its owner marked read-only is theirs to keep, whatever the move below would do.
+        if (file.existsAsFile() && ! file.hasWriteAccess())
+            return juce::Result::fail ("the file is read-only");
+
         juce::TemporaryFile temporary (file);
         {
             juce::FileOutputStream out (temporary.getFile());

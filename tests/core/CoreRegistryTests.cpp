@@ -225,10 +225,17 @@ TEST (CoreShutdownTest, ShutdownWritesTheModesTreeAsTheOnlySetting)
     settingsFile.loadFileAsData (bytes);
     EXPECT_TRUE (bytes.getSize() > 4 && bytes.toString().startsWith ("CPRP"));
 
-    juce::PropertiesFile properties (Settings::storageOptions());
-    EXPECT_EQ (properties.getAllProperties().getAllKeys(), juce::StringArray ("modes"));
+    juce::StringPairArray values;
+    ASSERT_TRUE (Settings::decode (bytes, values).wasOk());
+    EXPECT_EQ (values.getAllKeys(), juce::StringArray ("modes"));
 
-    const auto text = properties.getValue ("modes");
+   #if ! JUCE_WINDOWS
+    // Earlier versions (on Linux alone) read it with the framework's own reader: it still can.
+    juce::PropertiesFile properties (Settings::storageOptions());
+    EXPECT_EQ (properties.getAllProperties(), values);
+   #endif
+
+    const auto text = values["modes"];
     EXPECT_FALSE (text.startsWith ("<?xml"));
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
 

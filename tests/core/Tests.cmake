@@ -17,5 +17,5 @@ tesk_add_gtest(surface_connection_tests
 tesk_add_gtest(settings_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/SavedMapsTests.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/SettingsTests.cpp
+        $<$<NOT:$<PLATFORM_ID:Windows>>:${CMAKE_CURRENT_LIST_DIR}/SettingsTests.cpp>
     LIBS tesk::core tesk_test_core)

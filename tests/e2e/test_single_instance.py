@@ -69,9 +69,27 @@ def main():
         again.kill()
         again.wait(timeout=10)
 
-        # The folder holding the socket is private to the user.
-        mode = os.stat(runtime).st_mode & 0o777
-        e.check(mode == 0o700, "runtime folder mode is %o" % mode)
+        # A runtime folder that others may enter, or that belongs to someone else, is not used:
+        # the socket goes to the user's own fallback folder, and the hand-over still works.
+        fallback = "/tmp/tesk-%d" % os.getuid()
+        shared = os.path.join(root, "shared-runtime")
+        os.mkdir(shared)
+        os.chmod(shared, 0o755)
+        for folder in (shared, "/"):
+            before = sorted(os.listdir(folder))
+            folder_env = dict(env, XDG_RUNTIME_DIR=folder)
+            first = start_primary(probe, folder_env)
+            try:
+                e.check(sorted(os.listdir(folder)) == before, "%s was used: it now holds %r" % (folder, os.listdir(folder)))
+                e.check(os.path.exists(os.path.join(fallback, KEY + ".sock")), "no socket in %s for %s" % (fallback, folder))
+                mode = os.stat(fallback).st_mode & 0o777
+                e.check(mode == 0o700 and os.stat(fallback).st_uid == os.getuid(),
+                        "the fallback folder is %o, owned by %d" % (mode, os.stat(fallback).st_uid))
+                hand_over(probe, folder_env, "fallback")
+                e.check(received_arguments(finish(first)) == ["fallback"], "the hand-over through the fallback failed")
+            finally:
+                if first.poll() is None:
+                    first.kill()
 
         # Names travel exactly as given, each one whole.
         names = ['/home/me/a" b.tesk', "it's mine.tesk", "two  blanks", "line\nbreak", '"quoted"', "Kl\u00e4nge.tesk"]
@@ -141,7 +159,6 @@ def main():
         deep = os.path.join(root, "r" * 120)
         os.mkdir(deep, 0o700)
         deep_env = dict(env, XDG_RUNTIME_DIR=deep)
-        fallback = "/tmp/tesk-%d" % os.getuid()
         around = sorted(os.listdir(root))
         first = start_primary(probe, deep_env)
         try:

@@ -3,7 +3,9 @@
 #include "norvik_firmware/MidiInputHandler.h"
 #include "tests/support/TestFolders.h"
 
-#include <sys/stat.h>
+#ifndef _WIN32
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -113,11 +115,15 @@ TEST (Upload, ReadsNoMoreOfAFileThanTheLargestImageAndOneByte)
 
     // A file of 64 MB is read no further than it takes to see it is too large; a device that
     // never ends, or a pipe that may never give a byte, is not read at all.
+    std::vector<std::pair<juce::File, juce::uint64>> cases { { large, (juce::uint64) norvik::maximumImageSize + 1 } };
+   #if ! JUCE_WINDOWS
     const auto pipe = upload.folder.getChildFile ("kelvo_pro_x_pipe.bin");
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    cases.push_back ({ juce::File ("/dev/zero"), 0 });
+    cases.push_back ({ pipe, 0 });
+   #endif
 
-    for (const auto& [file, size] : { std::pair { large, (juce::uint64) norvik::maximumImageSize + 1 },
-                                      std::pair { juce::File ("/dev/zero"), (juce::uint64) 0 }, std::pair { pipe, (juce::uint64) 0 } })
+    for (const auto& [file, size] : cases)
     {
         upload.handler.openProgram (file);
         EXPECT_EQ (upload.handler.getProgramSize(), size) << file.getFullPathName();

@@ -2,7 +2,7 @@
 // files that are not maps (which must never crash or reach outside the surface's controls).
 #include <gtest/gtest.h>
 
-#if ! JUCE_WINDOWS
+#ifndef _WIN32
  #include <csignal>
  #include <sys/resource.h>
  #include <sys/stat.h>
@@ -188,7 +188,7 @@ TEST_F (MapFiles, SaveFailuresLeaveEverythingAsItWas)
 
     // A file marked read-only may not be replaced: it stays whole.
     ASSERT_TRUE (existing.setReadOnly (true));
-    EXPECT_TRUE (core().saveCurrentMapping (existing).getErrorMessage().startsWith ("Failed to write mapping file"));
+    EXPECT_EQ (core().saveCurrentMapping (existing).getErrorMessage(), "Failed to write mapping file (the file is read-only)");
     ASSERT_TRUE (existing.setReadOnly (false));
     EXPECT_EQ (existing.loadFileAsString(), "precious");
    #else
@@ -433,6 +433,7 @@ TEST_F (MapFiles, AFileOfAModeTheEditorDoesNotOfferIsRefused)
     EXPECT_EQ ((int) core().getCurrCtMode(), (int) CtMode::logic);
 }
 
+#if ! JUCE_WINDOWS
 TEST_F (MapFiles, OnlyARegularFileIsReadWithoutWaiting)
 {
     // Nothing ever writes to this pipe: a reader that opened it would wait for ever.
@@ -455,4 +456,5 @@ TEST_F (MapFiles, OnlyARegularFileIsReadWithoutWaiting)
         EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
     }
 }
+#endif
 }
