@@ -4,6 +4,12 @@
 
 #include <utility>
 
+namespace
+{
+    // The settings file's keys for the editor's preferences begin so; the maps are "modes".
+    const juce::String preferencePrefix ("editor.");
+}
+
 //==============================================================================
 KelvoProX::KelvoProX (tesk::MidiPortSystem& ports) : pimpl (std::make_unique<Impl> (ports)) {}
 
@@ -64,6 +70,23 @@ void KelvoProX::acknowledgeSettingsNotice()
 void KelvoProX::setPID (norvik::PID_S productId) { pimpl->productId = productId; }
 norvik::PID_S KelvoProX::getPID() const { return pimpl->productId; }
 void KelvoProX::restoreSettings() { pimpl->restoreSettings(); }
+juce::String KelvoProX::getPreference (const juce::String& key, const juce::String& fallback) const
+{
+    if (const auto* value = pimpl->preferences.getVarPointer (juce::Identifier (preferencePrefix + key)))
+        return value->toString();
+
+    return fallback;
+}
+
+void KelvoProX::setPreference (const juce::String& key, const juce::String& value)
+{
+    pimpl->preferences.set (juce::Identifier (preferencePrefix + key), value);
+
+    // Saved with the maps; a core that keeps no settings (a test's, a script's) keeps its
+    // preferences for this run only.
+    pimpl->saveSoon();
+}
+
 void KelvoProX::setSavesSettingsOnExit (bool shouldSave) { pimpl->savesSettings = shouldSave; }
 void KelvoProX::setCurrentOutputDevice (const juce::String& portName) { pimpl->surfaceState.setChosenOutput (portName); }
 const juce::String& KelvoProX::getCurrentOutputDevice() const { return pimpl->surfaceState.getChosenOutput(); }
@@ -104,6 +127,11 @@ void KelvoProX::Impl::changed()
     if (currentMapTree.getParent() != modesTree)
         followCurrentMode();
 
+    saveSoon();
+}
+
+void KelvoProX::Impl::saveSoon()
+{
     // At most one pending write: a steady stream of changes is still written every 300 ms.
     if (savesSettings && ! isTimerRunning())
         startTimer (settingsDelayMs);
@@ -135,6 +163,8 @@ void KelvoProX::Impl::saveSettings()
 
     juce::StringPairArray values (false);
     values.set ("modes", xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    for (const auto& preference : preferences)
+        values.set (preference.name.toString(), preference.value.toString());
 
     const auto problemBefore = settings.getWriteProblem();
     settings.write (values);
@@ -185,6 +215,11 @@ void KelvoProX::Impl::restoreSettings()
         keepSettingsAside (contents, { contents.problem });
         return;
     }
+
+    // The editor's own preferences (its look, its zoom) travel beside the maps.
+    for (const auto& key : contents.values.getAllKeys())
+        if (key.startsWith (preferencePrefix) && key.length() > preferencePrefix.length())
+            preferences.set (juce::Identifier (key), contents.values[key]);
 
     const auto text = contents.values.getValue ("modes", {});
     if (text.isEmpty())

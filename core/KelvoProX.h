@@ -55,6 +55,11 @@ public:
         deleted (the editor's does; a script's need not). */
     void setSavesSettingsOnExit (bool shouldSave);
 
+    /** A preference of the editor's own (its look, its zoom), kept with the settings; `fallback`
+        when none was kept. */
+    juce::String getPreference (const juce::String& key, const juce::String& fallback) const;
+    void setPreference (const juce::String& key, const juce::String& value);
+
     /** Every change to the maps made through the core is recorded here, one transaction for
         each: an edit, a reset, a loaded file, a mode switch. */
     juce::UndoManager& getUndoManager();

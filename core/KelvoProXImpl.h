@@ -29,6 +29,9 @@ public:
     /** Writes the settings file now, if the core saves them at all. */
     void writeSettingsFile();
 
+    /** Writes the settings file shortly, if the core saves them at all. */
+    void saveSoon();
+
     tesk::MidiPortSystem& ports;
     norvik::PID_S productId = norvik::Product::KelvoProX;
     CtMode currentMode;
@@ -42,6 +45,7 @@ public:
     std::function<void (const juce::MidiMessage&)> sentMessageObserver;
 
     bool savesSettings = true;
+    juce::NamedValueSet preferences;  // as set in this run; the settings file has the earlier ones
     juce::UndoManager undoManager;
     juce::String setAsideNotice;
     std::function<void()> settingsNoticeObserver;

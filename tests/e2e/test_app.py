@@ -26,7 +26,7 @@ def main():
             window = e.wait_for_window(display, "^" + TITLE.replace(".", r"\.") + "$", timeout=30)
             # The window is mapped before the panel gives it its size: wait for the final size.
             _, _, width, height = e.settled_geometry(display, window)
-            e.check((width, height) == (1010, 670), "window is %dx%d, expected 1010x670" % (width, height))
+            e.check((width, height) == (1010, 750), "window is %dx%d, expected 1010x750" % (width, height))
 
             # The tool tells the same name and version as the window's title.
             version = subprocess.run([args.tesk, "--version"], capture_output=True, text=True, timeout=30).stdout

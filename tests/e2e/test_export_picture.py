@@ -66,7 +66,7 @@ def main():
                     "Export Picture's PNG differs from tesk render's")
 
             editor.click(WORDMARK)
-            e.wait_until(lambda: e.window_geometry(display, window)[2] == 760, 10, what="the XS picture")
+            e.wait_until(lambda: e.window_geometry(display, window)[2] == 548, 10, what="the XS picture")
             exported = os.path.join(root, "exported-xs.svg")
             export(editor, exported)
             run("render", "studio.tesk", "--model", "xs", "--out", "rendered-xs.svg")
