@@ -105,6 +105,17 @@ void SurfacePicture::selectionChanged (int controlId)
             parent->repaint();
 }
 
+bool SurfacePicture::shownInPicture (const juce::Component& control) const
+{
+    // Visible up to the picture, whether or not the window is on the screen (it may be
+    // minimised, or not yet shown).
+    for (auto* c = &control; c != nullptr && c != this; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    return true;
+}
+
 void SurfacePicture::moveSelection (int dx, int dy)
 {
     auto* current = selectedControl();
@@ -116,7 +127,7 @@ void SurfacePicture::moveSelection (int dx, int dy)
 
     forEachControl ([&] (MappableButton& control)
     {
-        if (&control == current || ! control.isShowing())
+        if (&control == current || ! shownInPicture (control))
             return;
 
         // Ahead in the direction, near its line: distance along it, and thrice the distance across.

@@ -7,22 +7,19 @@ opened, a named pipe among them, neither hang the editor nor open a window each.
 
 import argparse
 import os
+import re
 import signal
 import subprocess
-import time
 import xml.etree.ElementTree as ET
 
 import e2elib as e
-from editorlib import CONNECT_BUTTON, DIALOG_CONNECT_BUTTON, KNOB_1, MODE_BOX, TYPE_BOX, Editor, send_and_read_knob_1
+from editorlib import KNOB_1, MODE_BOX, TYPE_BOX, Editor, send_and_read_knob_1
 
 ANY_TITLE = r"^KelvoPro X/XS Tesk V2\.30"
 
 
 def connect(editor):
-    editor.click(CONNECT_BUTTON)
-    dialog = e.wait_for_window(editor.display, "^Select your device$", timeout=10)
-    e.click(editor.display, dialog, *DIALOG_CONNECT_BUTTON)
-    e.wait_until(lambda: not e.find_windows(editor.display, "^Select your device$"), 10, what="the dialog to close")
+    editor.connect()
 
 
 def start(app, env, display, shots, args=()):
@@ -59,10 +56,18 @@ def main():
             editor.choose(MODE_BOX, 3)         # User Defined (MCP)
             editor.click(KNOB_1)
             editor.choose(TYPE_BOX, 1)         # knob 1 becomes a pitch bend
-            time.sleep(1.0)
+
+            # The settings are written shortly after a change (the README says within a second;
+            # the bound here is generous, for a loaded machine): the kill comes once they hold it.
+            def edit_saved():
+                if not os.path.isfile(settings):
+                    return False
+                modes = e.read_properties_file(settings).get("modes", "")
+                return re.search(r'<control id="95"[^>]*type="pitch"', modes) is not None
+
+            e.wait_until(edit_saved, 5, what="the settings file to hold the edit")
             process.send_signal(signal.SIGKILL)
             process.wait(timeout=10)
-            e.check(os.path.isfile(settings), "nothing was written before the kill")
 
             process, editor = start(args.app, env, display, shots)
             processes.append(process)
@@ -138,7 +143,6 @@ def main():
             e.check(handed.returncode == 0, "the last start ended with %d" % handed.returncode)
             e.wait_until(lambda: e.window_name(display, editor.window).endswith('first " map.tesk'), 15,
                          what="the running editor to load first \" map.tesk after the failures")
-            time.sleep(1.0)
             editor.shot("5-many-failures")
             e.check(e.find_windows(display, "^Load Mapping$") == [], "handed-over failures opened alert windows")
             stop(process, editor)

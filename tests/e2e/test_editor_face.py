@@ -8,7 +8,6 @@ import argparse
 import colorsys
 import os
 import subprocess
-import time
 
 import e2elib as e
 from editorlib import (KNOB_1_VALUE_MESSAGE, CHANNEL_BOX, CONNECT_BUTTON, FIRMWARE_BUTTON, FOLLOW_TOGGLE, KNOB_1, LOAD_BUTTON, MESSAGE_BOX,
@@ -35,7 +34,7 @@ def badge_text(editor):
     width = e.window_geometry(editor.display, editor.window)[2]
     # Away first, so the tip is asked for afresh.
     e.xdotool(editor.display, "mousemove", "--window", editor.window, 400, 300)
-    time.sleep(0.3)
+    e.wait_until(lambda: not tooltip_text(editor.display), 10, what="the last tooltip to go")
     e.xdotool(editor.display, "mousemove", "--window", editor.window, width - 40, STATUS_BAR_Y)
     text = e.wait_until(lambda: tooltip_text(editor.display), 10, what="the badge's tooltip")
     # xprop writes a newline in a name as \012.
@@ -127,28 +126,26 @@ def main():
                         ("Load File", LOAD_BUTTON), ("Save File", SAVE_BUTTON), ("Follow surface", FOLLOW_TOGGLE),
                         ("MIDI Monitor", MONITOR_BUTTON), ("the picture again", KNOB_1)]
             e.xdotool(display, "mousemove", "--window", editor.window, 500, 300)
+            def ring_around(cx, cy):
+                ring = focus_ring(display, editor.window)
+                return ring is not None and ring[0] < cx < ring[2] and ring[1] < cy < ring[3]
+
             for index, (what, (cx, cy)) in enumerate(expected):
                 if index > 0:
                     e.key(display, editor.window, "Tab")
-                    time.sleep(0.3)
-                ring = e.wait_until(lambda: focus_ring(display, editor.window), 5, what="a focus ring on %s" % what)
-                e.check(ring[0] < cx < ring[2] and ring[1] < cy < ring[3],
-                        "after %d Tabs the ring is at %r, not around %s %r" % (index, ring, what, (cx, cy)))
+                e.wait_until(lambda: ring_around(cx, cy), 5,
+                             what="the ring around %s %r after %d Tabs" % (what, (cx, cy), index))
             # Shift+Tab goes back.
             e.key(display, editor.window, "shift+Tab")
-            time.sleep(0.3)
-            ring = focus_ring(display, editor.window)
-            e.check(ring is not None and ring[0] < MONITOR_BUTTON[0] < ring[2] and ring[1] < MONITOR_BUTTON[1] < ring[3],
-                    "Shift+Tab did not go back to the MIDI Monitor button: %r" % (ring,))
+            e.wait_until(lambda: ring_around(*MONITOR_BUTTON), 5, what="Shift+Tab to go back to the MIDI Monitor button")
             editor.shot("3-focus")
 
             # Typing in an open list jumps to the entry that starts with it: 120 for knob 1, then
             # Ctrl+Enter sends.
             editor.click(MESSAGE_BOX)
             e.wait_for_window(display, "^menu$", timeout=10)
-            e.xdotool(display, "key", "--delay", "60", "1", "2", "0")
-            time.sleep(0.3)
-            e.xdotool(display, "key", "Return")
+            # Keys reach the open list in the order typed.
+            e.xdotool(display, "key", "--delay", "60", "1", "2", "0", "Return")
             e.wait_until(lambda: not e.find_windows(display, "^menu$"), 10, what="the list to close")
             e.key(display, editor.window, "ctrl+Return")
             e.wait_for_window(display, "^Send Mapping$", timeout=10)
@@ -169,11 +166,13 @@ def main():
             # words (the main window's tips wait while the wizard is modal).
             editor.click(MONITOR_BUTTON)
             monitor = e.wait_for_window(display, "^MIDI Monitor", timeout=10)
-            time.sleep(0.5)
-            ex, _, ew, _ = e.window_geometry(display, editor.window)
-            mx, _, mw, _ = e.window_geometry(display, monitor)
-            e.check(mx >= ex + ew or mx + mw <= ex,
-                    "the monitor (x %d, %d wide) opened over the editor (x %d, %d wide)" % (mx, mw, ex, ew))
+
+            def beside():
+                ex, _, ew, _ = e.window_geometry(display, editor.window)
+                mx, _, mw, _ = e.window_geometry(display, monitor)
+                return mx >= ex + ew or mx + mw <= ex
+
+            e.wait_until(beside, 10, what="the monitor beside the editor, not over it")
             e.key(display, monitor, "Escape")
             # Closing the monitor hides its window.
             e.wait_until(lambda: not e.xdotool(display, "search", "--onlyvisible", "--name", "^MIDI Monitor", check_status=False),

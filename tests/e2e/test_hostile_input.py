@@ -5,32 +5,8 @@ a clear message or a safe result, in time, and small."""
 import argparse
 import os
 import stat
-import subprocess
-import tempfile
-import time
 
 import e2elib as e
-
-
-def run_measured(command, env, cwd, timeout=30):
-    """Returns (status, seconds, peak memory in MB, stdout, stderr) of a command."""
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        start = time.monotonic()
-        proc = subprocess.Popen(command, env=env, cwd=cwd, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
-        while True:
-            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
-            if pid != 0:
-                break
-            if time.monotonic() - start > timeout:
-                proc.kill()
-                pid, status, usage = os.wait4(proc.pid, 0)
-                break
-            time.sleep(0.02)
-        proc.returncode = os.waitstatus_to_exitcode(status)
-        out.seek(0)
-        err.seek(0)
-        return (proc.returncode, time.monotonic() - start, usage.ru_maxrss / 1024.0,
-                out.read().decode(errors="replace"), err.read().decode(errors="replace"))
 
 
 def controls(ids, extra=""):
@@ -99,7 +75,7 @@ def main():
         ]
 
         for what, command, environment, status, text in rows:
-            code, seconds, megabytes, out, err = run_measured(command, environment, root)
+            code, seconds, megabytes, out, err = e.run_measured(command, environment, root)
             print("%s: status %d in %.2f s, %.0f MB: %s" % (what, code, seconds, megabytes, err.strip()[:200]))
             e.check(code == status, "%s: status %d, expected %d\n%s%s" % (what, code, status, out[-2000:], err[-2000:]))
             e.check(text in out + err, "%s: %r not in %r" % (what, text, (out + err)[-2000:]))

@@ -194,6 +194,125 @@ TEST_F (PanelTest, AnEditInUserDefinedReachesTheMapTheWorkingTableAndTheWire)
     EXPECT_EQ ((int) core().getModesTree().getChild (0).getChildWithName (Tags::controls).getChild (94)[Tags::value], 16);
 }
 
+TEST_F (PanelTest, KeysUndoAndRedoTheWidgetsOwnEditsInTheirOrder)
+{
+    PanelWidgets::choose (widgets.modeBox(), 4);
+    widgets.click (95);
+
+    const auto knob = [this] { return Defa::recordOf (core().getCurrentMap(), 95); };
+    const auto before = knob();
+
+    // Two edits made by the choosers themselves, each its own step.
+    PanelWidgets::choose (widgets.msgTypeBox(), 4);   // pitch bend
+    const auto afterType = knob();
+    PanelWidgets::choose (widgets.channelBox(), 7);   // channel 7
+    const auto afterChannel = knob();
+    ASSERT_NE (afterType.status, before.status);
+    ASSERT_NE (afterChannel.status, afterType.status);
+
+    const auto press = [this] (int key, juce::ModifierKeys mods)
+    {
+        EXPECT_TRUE (panel.keyPressed (juce::KeyPress (key, mods, 0)));
+    };
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    const auto ctrlShift = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
+
+    struct Step
+    {
+        const char* what;
+        int key;
+        juce::ModifierKeys mods;
+        Defa::ControlRecord expected;
+        int channelShown;
+    };
+
+    const Step steps[] {
+        { "Ctrl+Z undoes the channel", 'Z', ctrl, afterType, 0 },
+        { "Ctrl+Z again undoes the type", 'Z', ctrl, before, 0 },
+        { "Ctrl+Y redoes the type", 'Y', ctrl, afterType, 0 },
+        { "Ctrl+Shift+Z redoes the channel", 'Z', ctrlShift, afterChannel, 6 },
+        { "nothing more to redo", 'Y', ctrl, afterChannel, 6 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        press (step.key, step.mods);
+        pump();
+        const auto record = knob();
+        EXPECT_EQ (record.typeCode, step.expected.typeCode);
+        EXPECT_EQ (record.status, step.expected.status);
+        EXPECT_EQ (record.data, step.expected.data);
+        // The choosers follow what the keys did.
+        EXPECT_EQ (widgets.channelBox().getSelectedItemIndex(), step.channelShown);
+    }
+}
+
+TEST_F (PanelTest, ArrowKeysSelectTheNeighbouringControl)
+{
+    widgets.click (95);   // knob 1
+
+    struct Step
+    {
+        const char* what;
+        int key;
+        int selected;
+    };
+
+    const Step steps[] {
+        { "right: knob 2", juce::KeyPress::rightKey, 96 },
+        { "left: knob 1 again", juce::KeyPress::leftKey, 95 },
+        { "left of the first knob: nothing further, knob 1 stays", juce::KeyPress::leftKey, 95 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        EXPECT_TRUE (panel.keyPressed (juce::KeyPress (step.key)));
+        auto* selected = panel.findSelectedControl();
+        ASSERT_NE (selected, nullptr);
+        EXPECT_EQ (selected->getComponentID(), "control" + juce::String (step.selected));
+    }
+
+    // Down from knob 1 leaves the knob row for a control below it.
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    ASSERT_NE (panel.findSelectedControl(), nullptr);
+    EXPECT_NE (panel.findSelectedControl()->getComponentID(), "control95");
+}
+
+TEST_F (PanelTest, AfterASendTheStatusAndSendDataSayTheSurfaceHoldsTheMapUntilAnEdit)
+{
+    auto& send = widgets.find<juce::TextButton> ("sendButton");
+    auto& bar = panel.getStatusBar();
+    const auto marked = [&send] { return send.isColourSpecified (juce::TextButton::buttonColourId); };
+
+    PanelWidgets::choose (widgets.modeBox(), 4);
+    EXPECT_TRUE (marked()) << "nothing was sent yet";
+
+    // Ctrl+Enter sends, as the button does.
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)));
+    pump();
+    EXPECT_FALSE (marked());
+    EXPECT_TRUE (send.getTooltip().startsWith ("The surface holds this map")) << send.getTooltip();
+    EXPECT_TRUE (bar.getBadgeText().endsWith ("map sent")) << bar.getBadgeText();
+    EXPECT_EQ (core().getSurfaceState().outputLine(), "Output: Kelvo Pro X (up to date)");
+
+    // An edit through a chooser: the surface no longer holds what the editor shows.
+    widgets.click (95);
+    PanelWidgets::choose (widgets.channelBox(), 3);
+    pump();
+    EXPECT_TRUE (marked());
+    EXPECT_TRUE (send.getTooltip().startsWith ("The surface has not received this map yet")) << send.getTooltip();
+    EXPECT_TRUE (bar.getBadgeText().endsWith ("not sent")) << bar.getBadgeText();
+    EXPECT_EQ (core().getSurfaceState().outputLine(), "Output: Kelvo Pro X (not sent since the last change)");
+
+    // Undone, the map is the one the surface holds again.
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
+    pump();
+    EXPECT_FALSE (marked());
+    EXPECT_TRUE (bar.getBadgeText().endsWith ("map sent")) << bar.getBadgeText();
+}
+
 TEST_F (PanelTest, AttributeChangesWithoutASelectedControlChangeNothing)
 {
     PanelWidgets::choose (widgets.modeBox(), 4);

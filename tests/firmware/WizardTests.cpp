@@ -288,16 +288,32 @@ TEST (Wizard, UploadButtonsAreLockedWhileTheUploadRuns)
     for (int step = 1; step <= 4; ++step)
         w.click (step);
 
-    // Watch the buttons from inside the upload's own message loop.
+    // Watch the buttons from inside the upload's own message loop, once the bar has reached the
+    // upload's share: whenever that is, not after a time that a loaded machine may not keep.
+    struct Watch final : juce::Timer
+    {
+        std::function<void()> check;
+        void timerCallback() override { check(); }
+    } watch;
+
+    bool seen = false;
     Steps seenDuringUpload;
     double progressSeen = 0;
-    juce::Timer::callAfterDelay (300, [&]
+    watch.check = [&]
     {
+        if (w.wizard->getProgress() < norvik::UpgradeState::preparationShare)
+            return;
+
+        seen = true;
         seenDuringUpload = w.enabled();
         progressSeen = w.wizard->getProgress();
-    });
+        watch.stopTimer();
+    };
+    watch.startTimer (5);
 
     w.click (5);
+    watch.stopTimer();
+    ASSERT_TRUE (seen) << "the bar never reached the upload's share while the upload ran";
     EXPECT_EQ (seenDuringUpload, (Steps { false, false, false, false, false }));
     EXPECT_GE (progressSeen, norvik::UpgradeState::preparationShare);  // the upload's share
     EXPECT_LT (progressSeen, 1.0);

@@ -54,6 +54,16 @@ class Editor:
                 e.xdotool(self.display, "key", "Return")
             e.wait_until(lambda: not e.find_windows(self.display, "^menu$"), 10, what="the list to close")
 
+    def connect(self):
+        """Connect, and the dialog's Connect button: the simulated surface becomes the output. A
+        dialog may drop a click made as it opens, on a loaded display: clicked again until it
+        closes."""
+        self.click(CONNECT_BUTTON)
+        dialog = e.wait_for_window(self.display, "^Select your device$", timeout=10)
+        e.click_until(self.display, dialog, *DIALOG_CONNECT_BUTTON,
+                      lambda: not e.find_windows(self.display, "^Select your device$"),
+                      timeout=20, retry_after=2.0, what="the dialog to close")
+
     def shot(self, name):
         e.screenshot(self.display, os.path.join(self.shots, name + ".png"))
 
