@@ -456,8 +456,30 @@ TEST_F (PanelTest, LoadedMapsWithAnyValuesShowAndEditWithinTheTables)
         {
             widgets.click (id);
             for (auto* box : { &widgets.channelBox(), &widgets.msgTypeBox(), &widgets.messageBox() })
+            {
+                // What a chooser shows is one of its items, or nothing.
+                EXPECT_TRUE (juce::isPositiveAndBelow (box->getSelectedItemIndex() + 1, box->getNumItems() + 1))
+                    << "control " << id << ": item " << box->getSelectedItemIndex() << " of " << box->getNumItems();
+
                 if (box->isEnabled() && box->getNumItems() > 0)
                     PanelWidgets::choose (*box, box->getItemId (box->getNumItems() - 1));
+            }
+        }
+
+        // In User Defined the edits landed: knob 1 now on the last channel.
+        if (CtMap (odd).getCtMode() == (int) CtMode::userDefined)
+            EXPECT_EQ ((int) core().getCurrentMap().getControlById (95)[Tags::chan], 16);
+
+        // Whatever the map held, what goes to the surface is 7-bit data (a system exclusive
+        // message's end byte aside).
+        const auto sequence = Messages::makeTransferSequence (core().getCurrentMap(), 94);
+        ASSERT_FALSE (sequence.empty());
+        for (const auto& sent : sequence)
+        {
+            const auto* bytes = sent.message.getRawData();
+            const int size = sent.message.getRawDataSize() - (sent.message.isSysEx() ? 1 : 0);
+            for (int i = 1; i < size; ++i)
+                ASSERT_LT (bytes[i], 0x80) << "byte " << i << " of a message";
         }
 
         panel.createComponentSnapshot (panel.getLocalBounds());
