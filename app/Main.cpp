@@ -13,16 +13,16 @@
 
 namespace
 {
-    /** The map files a command line names, as absolute paths: a second start hands its command
-        line to the running editor, whose working folder may be another. An argument counts when
-        it names an existing file or ends in ".tesk"; options and other words are left alone. */
-    juce::StringArray mapFilesIn (const juce::String& commandLine)
+    /** The map files among a start's arguments, as absolute paths: a second start hands them to
+        the running editor, whose working folder may be another. An argument counts when it
+        names an existing file or ends in ".tesk"; options and other words are left alone. Each
+        argument is a name as it stands, whatever characters it holds. */
+    juce::StringArray mapFilesIn (const juce::StringArray& arguments)
     {
         juce::StringArray files;
 
-        for (const auto& token : juce::StringArray::fromTokens (commandLine, true))
+        for (const auto& argument : arguments)
         {
-            const auto argument = token.unquoted();
             if (argument.isEmpty() || argument.startsWithChar ('-'))
                 continue;
 
@@ -33,20 +33,12 @@ namespace
 
         return files;
     }
-
-    juce::String commandLineOf (const juce::StringArray& files)
-    {
-        juce::StringArray quoted;
-        for (const auto& file : files)
-            quoted.add (file.quoted());
-        return quoted.joinIntoString (" ");
-    }
 }
 
 const juce::String KelvoProXApplication::getApplicationName() { return ProjectInfo::applicationName; }
 const juce::String KelvoProXApplication::getApplicationVersion() { return ProjectInfo::versionString; }
 
-void KelvoProXApplication::initialise (const juce::String& commandLine)
+void KelvoProXApplication::initialise (const juce::String&)
 {
     if (const auto display = checkDisplayConnected(); display.failed())
     {
@@ -56,9 +48,11 @@ void KelvoProXApplication::initialise (const juce::String& commandLine)
         return;
     }
 
-    const auto files = mapFilesIn (commandLine);
+    // The arguments one by one: the framework's single line loses where a name with blanks
+    // and quotes in it begins and ends.
+    const auto files = mapFilesIn (getCommandLineParameterArray());
 
-    if (handOverToRunningInstance (commandLineOf (files)))
+    if (handOverToRunningInstance (files))
     {
         quit();
         return;
@@ -71,9 +65,7 @@ void KelvoProXApplication::initialise (const juce::String& commandLine)
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
     mainWindow = std::make_unique<MainWindow> (ProjectInfo::nameAndVersion, *core);
-
-    if (! files.isEmpty())
-        mainWindow->openMapFile (juce::File (files[0]));
+    openHandedOverFiles (files);
 }
 
 void KelvoProXApplication::initializeApplication()
@@ -100,28 +92,48 @@ void KelvoProXApplication::shutdown()
 
 void KelvoProXApplication::anotherInstanceStarted (const juce::String& commandLine)
 {
+    // The framework's hand-over (macOS, Windows) gives one line with the names quoted.
+    juce::StringArray files;
+    for (const auto& token : juce::StringArray::fromTokens (commandLine, true))
+        files.add (token.unquoted());
+
+    openHandedOverFiles (mapFilesIn (files));
+}
+
+void KelvoProXApplication::openHandedOverFiles (const juce::StringArray& files)
+{
     if (mainWindow == nullptr)
         return;
 
     mainWindow->toFront (true);
 
-    // The second start made its files' paths absolute before handing them over.
-    if (const auto files = juce::StringArray::fromTokens (commandLine, true); ! files.isEmpty())
-        mainWindow->openMapFile (juce::File (files[0].unquoted()));
+    for (const auto& file : files)
+        mainWindow->openHandedOverFile (juce::File (file));
 }
 
 void KelvoProXApplication::systemRequestedQuit() { quit(); }
 
-bool KelvoProXApplication::handOverToRunningInstance (const juce::String& commandLine)
+bool KelvoProXApplication::handOverToRunningInstance (const juce::StringArray& files)
 {
     if (! tesk::SingleInstance::isImplementedHere())
         return sendCommandLineToPreexistingInstance();
 
     singleInstance = std::make_unique<tesk::SingleInstance> (getApplicationName());
-    return singleInstance->handOverToRunningInstance (commandLine, [this] (const juce::String& line)
+
+    // The second start made its files' paths absolute before handing them over.
+    const auto handOver = singleInstance->handOverToRunningInstance (files, [this] (const juce::StringArray& handed)
     {
-        anotherInstanceStarted (line);
+        openHandedOverFiles (handed);
     });
+
+    if (handOver.outcome == tesk::SingleInstance::Outcome::notAnswered)
+    {
+        std::cerr << ProjectInfo::projectName << ": " << handOver.problem
+                  << (files.isEmpty() ? "" : "; the files were not opened") << std::endl;
+        setApplicationReturnValue (1);
+    }
+
+    return handOver.outcome != tesk::SingleInstance::Outcome::primary;
 }
 
 JUCE_CREATE_APPLICATION_DEFINE (KelvoProXApplication)
@@ -132,7 +144,13 @@ JUCE_CREATE_APPLICATION_DEFINE (KelvoProXApplication)
 // connected to it, in initialise).
 extern "C" int main (int argc, char* argv[])
 {
-    for (const auto& check : { tesk::OutsideText::checkProcessInput (argc, argv), checkDisplayVariable() })
+    const auto arguments = tesk::OutsideText::processArguments (argc, argv);
+    std::vector<const char*> utf8Arguments;
+    for (const auto& argument : arguments)
+        utf8Arguments.push_back (argument.c_str());
+
+    for (const auto& check : { tesk::OutsideText::checkProcessInput ((int) utf8Arguments.size(), utf8Arguments.data()),
+                               checkDisplayVariable() })
     {
         if (check.failed())
         {
@@ -144,5 +162,11 @@ extern "C" int main (int argc, char* argv[])
     tesk::useUtf8ForCharacters();
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+
+   #if JUCE_WINDOWS
+    // The framework reads the wide command line itself on Windows.
+    return juce::JUCEApplicationBase::main();
+   #else
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+   #endif
 }

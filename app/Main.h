@@ -7,6 +7,7 @@
 
 class ContentComponent;
 class KelvoProX;
+class ZoomedPanel;
 namespace tesk { class MidiPortSystem; }
 
 /** The application object: one running instance, the MIDI ports, the core, and the main window. */
@@ -33,8 +34,8 @@ public:
         MainWindow (const juce::String& title, KelvoProX& core);
         ~MainWindow() override;
 
-        /** Loads a map file into the editor panel, as its Load File does. */
-        void openMapFile (const juce::File& file);
+        /** Loads a map file handed over from outside into the editor panel. */
+        void openHandedOverFile (const juce::File& file);
 
         bool keyPressed (const juce::KeyPress& key) override;
         void closeButtonPressed() override;
@@ -45,6 +46,13 @@ public:
 
         static constexpr int aboutItemId = 100;
         static constexpr int exportPictureItemId = 101;
+        static constexpr int darkLookItemId = 102;
+        static constexpr int zoomInItemId = 103;
+        static constexpr int zoomOutItemId = 104;
+        static constexpr int actualSizeItemId = 105;
+
+        /** Zooms in (1), out (-1) or back to 100 % (0), and keeps the zoom for the next start. */
+        void zoom (int direction);
 
         /** Opens a new, independent About dialog. */
         void showAboutDialog();
@@ -63,15 +71,24 @@ public:
         };
 
     private:
+        /** The application menu's items, with the look's and the zoom's as they are now. */
+        juce::PopupMenu menuItems() const;
+
         MenuBar menuBar { *this };
-        ContentComponent* panel = nullptr;   // the content, owned by the window
+        KelvoProX& core;
+        ContentComponent* panel = nullptr;   // inside the content, owned by the window
+        ZoomedPanel* zoomed = nullptr;       // the content, owned by the window
         juce::PopupMenu extraAppleMenuItems;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
 private:
-    bool handOverToRunningInstance (const juce::String& commandLine);
+    /** True when another instance runs: this one has handed it the files, or said why not. */
+    bool handOverToRunningInstance (const juce::StringArray& files);
+
+    /** Opens files handed over at start or by a later start, the window brought to the front. */
+    void openHandedOverFiles (const juce::StringArray& files);
 
     std::unique_ptr<tesk::SingleInstance> singleInstance;
 

@@ -2,11 +2,14 @@
 
 #include "editor/AboutComponent.h"
 #include "editor/ContentComponent.h"
+#include "editor/ZoomedPanel.h"
+#include "core/KelvoProX.h"
 #include "core/ProjectInfo.h"
 
-KelvoProXApplication::MainWindow::MainWindow (const juce::String& title, KelvoProX& core)
+KelvoProXApplication::MainWindow::MainWindow (const juce::String& title, KelvoProX& c)
     : juce::DocumentWindow (title, juce::Colour (0xffeeeeee),
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
+      core (c)
 {
     setUsingNativeTitleBar (true);
 
@@ -18,8 +21,13 @@ KelvoProXApplication::MainWindow::MainWindow (const juce::String& title, KelvoPr
    #endif
 
     panel = new ContentComponent (core);
-    setContentOwned (panel, true);
+    zoomed = new ZoomedPanel (*panel);
+    setContentOwned (zoomed, true);
     setResizable (false, false);
+    setBackgroundColour (panel->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    zoomed->setZoom ((float) core.getPreference ("zoom", "1").getDoubleValue());
+
+    panel->onZoom = [this] (int direction) { zoom (direction); };
 
     // The title names the map file and whether the maps changed since it was loaded or saved.
     panel->onTitleChange = [this] (const juce::String& newTitle) { setName (newTitle); };
@@ -27,17 +35,16 @@ KelvoProXApplication::MainWindow::MainWindow (const juce::String& title, KelvoPr
 
    #if ! JUCE_MAC
     // No application menu here: the same items are offered on a right click in the window.
-    if (auto* content = getContentComponent())
-        content->addMouseListener (this, false);
+    panel->addMouseListener (this, false);
    #endif
 
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
 }
 
-void KelvoProXApplication::MainWindow::openMapFile (const juce::File& file)
+void KelvoProXApplication::MainWindow::openHandedOverFile (const juce::File& file)
 {
-    panel->openMapFile (file);
+    panel->openHandedOverFile (file);
 }
 
 KelvoProXApplication::MainWindow::~MainWindow()
@@ -48,8 +55,29 @@ KelvoProXApplication::MainWindow::~MainWindow()
     juce::MenuBarModel::setMacMainMenu (nullptr, nullptr, {});
    #endif
 
-    if (auto* content = getContentComponent())
-        content->removeMouseListener (this);
+    panel->removeMouseListener (this);
+}
+
+void KelvoProXApplication::MainWindow::zoom (int direction)
+{
+    const float wanted = direction == 0 ? 1.0f : zoomed->getZoom() + (float) direction * ZoomedPanel::zoomStep;
+    const float taken = zoomed->setZoom (wanted);
+    core.setPreference ("zoom", juce::String (taken, 2));
+
+    // A larger window that would run off the screen moves back onto it.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
+        setBounds (getBounds().constrainedWithin (display->userArea));
+}
+
+juce::PopupMenu KelvoProXApplication::MainWindow::menuItems() const
+{
+    auto menu = extraAppleMenuItems;
+    menu.addSeparator();
+    menu.addItem (darkLookItemId, "Dark Look", true, panel->isDarkLook());
+    menu.addItem (zoomInItemId, "Zoom In (Ctrl+plus)", zoomed->getZoom() < ZoomedPanel::maxZoom, false);
+    menu.addItem (zoomOutItemId, "Zoom Out (Ctrl+minus)", zoomed->getZoom() > ZoomedPanel::minZoom, false);
+    menu.addItem (actualSizeItemId, "Actual Size (Ctrl+0)", true, false);
+    return menu;
 }
 
 bool KelvoProXApplication::MainWindow::keyPressed (const juce::KeyPress& key)
@@ -62,8 +90,8 @@ bool KelvoProXApplication::MainWindow::keyPressed (const juce::KeyPress& key)
 
     // After a dialog closes no component may hold the focus, and the key lands here first;
     // the panel's own keys (R) must work all the same.
-    if (auto* content = getContentComponent(); content != nullptr && ! content->hasKeyboardFocus (true))
-        content->keyPressed (key);
+    if (panel != nullptr && ! panel->hasKeyboardFocus (true))
+        return panel->keyPressed (key);
 
     return juce::Component::keyPressed (key);
 }
@@ -75,10 +103,10 @@ void KelvoProXApplication::MainWindow::closeButtonPressed()
 
 void KelvoProXApplication::MainWindow::mouseDown (const juce::MouseEvent& event)
 {
-    if (! event.mods.isPopupMenu() || event.originalComponent != getContentComponent())
+    if (! event.mods.isPopupMenu() || event.originalComponent != panel)
         return;
 
-    extraAppleMenuItems.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+    menuItems().showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
                                        [this] (int result)
                                        {
                                            if (result != 0)
@@ -95,6 +123,13 @@ void KelvoProXApplication::MainWindow::MenuBar::menuItemSelected (int itemId, in
         window.showAboutDialog();
     else if (itemId == exportPictureItemId)
         window.exportPicture();
+    else if (itemId == darkLookItemId)
+    {
+        window.panel->setDarkLook (! window.panel->isDarkLook());
+        window.setBackgroundColour (window.panel->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    }
+    else if (itemId == zoomInItemId || itemId == zoomOutItemId || itemId == actualSizeItemId)
+        window.zoom (itemId == zoomInItemId ? 1 : (itemId == zoomOutItemId ? -1 : 0));
 }
 
 void KelvoProXApplication::MainWindow::exportPicture()

@@ -1,6 +1,6 @@
-// The editor's two heaviest reactions, against one frame (16 ms): a mode switch (114 controls
-// rebound, their texts refreshed and the three attribute choosers refilled for the selected
-// control) and a full repaint of the panel into an image.
+// The editor's heaviest reactions, against one frame (16 ms): a mode switch (114 controls
+// rebound, their texts refreshed and the inspector refilled for the selected control) and a full
+// repaint of the panel into an image, at 100 % and at the largest zoom (200 %).
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -113,12 +113,35 @@ int main()
         measure (warmUp, repaint);
         const auto painting = measure (runs, repaint);
 
+        // At the largest zoom, as the window draws it: the same panel through a transform.
+        juce::Image large (juce::Image::ARGB, panel.getWidth() * 2, panel.getHeight() * 2, true);
+        auto repaintLarge = [&panel, &large] (int)
+        {
+            juce::Graphics g (large);
+            g.addTransform (juce::AffineTransform::scale (2.0f));
+            panel.paintEntireComponent (g, true);
+        };
+        measure (warmUp, repaintLarge);
+        const auto paintingLarge = measure (runs, repaintLarge);
+
+        // The same after every control changed (a mode switch): nothing kept from before.
+        auto switchAndRepaintLarge = [&] (int i)
+        {
+            switchMode (i);
+            repaintLarge (i);
+        };
+        measure (warmUp, switchAndRepaintLarge);
+        const auto switchingPaintingLarge = measure (runs / 4, switchAndRepaintLarge);
+
         std::printf ("editor panel %dx%d, %d runs each after %d warm-up runs; frame %.0f ms\n",
                      panel.getWidth(), panel.getHeight(), runs, warmUp, frameMs);
         report ("mode switch (rebind 114, choosers)", switching);
         report ("full repaint into an image", painting);
+        report ("full repaint at 200 %", paintingLarge);
+        report ("mode switch and repaint at 200 %", switchingPaintingLarge);
 
-        ok = switching.mean() < frameMs && painting.mean() < frameMs;
+        ok = switching.mean() < frameMs && painting.mean() < frameMs && paintingLarge.mean() < frameMs
+             && switchingPaintingLarge.mean() < frameMs;
     }
 
     return ok ? 0 : 1;

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "simulator/SimulatedMidiPorts.h"
 #include "model/Vocabulary.h"
+#include "platform/OutsideText.h"
 
 #include <iostream>
 
@@ -24,17 +25,22 @@ const std::vector<Command>& allCommands() { return registry(); }
 
 int usageError (const juce::String& message)
 {
-    std::cerr << "tesk: " << message << " (see tesk --help)" << std::endl;
+    std::cerr << "tesk: " << terminalText (message) << " (see tesk --help)" << std::endl;
     return exitUsage;
 }
 
 int failure (const juce::String& message)
 {
-    std::cerr << "tesk: " << message << std::endl;
+    std::cerr << "tesk: " << terminalText (message) << std::endl;
     return exitFailure;
 }
 
 void printLine (const juce::String& text) { std::cout << text << std::endl; }
+
+std::optional<int> wholeNumber (const juce::String& text, int low, int high)
+{
+    return OutsideText::wholeNumber (text, low, high);
+}
 
 Tool::Tool() = default;
 Tool::~Tool() = default;

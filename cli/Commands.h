@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "cli/TerminalText.h"
+
 #include <functional>
+#include <optional>
 
 #include "core/KelvoProX.h"
 
@@ -76,6 +79,9 @@ namespace tesk::cli
     };
 
     void printLine (const juce::String& text);
+
+    /** A numeric option's value: a whole number within low to high, or nothing. */
+    std::optional<int> wholeNumber (const juce::String& text, int low, int high);
 
     /** A core for one command; it leaves the editor's settings file alone, and is gone when
         the command returns, whichever way it does. */

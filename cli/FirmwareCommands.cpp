@@ -7,15 +7,16 @@
 
 #include "norvik_core/DeviceHelpers.h"
 #include "norvik_firmware/CatalogueService.h"
+#include "norvik_firmware/FirmwareImage.h"
 #include "norvik_firmware/FirmwareNames.h"
 #include "norvik_firmware/UpgradeSession.h"
+#include "platform/Console.h"
 #include "platform/MidiPorts.h"
 
 #include <atomic>
-#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <iostream>
-#include <unistd.h>
 
 namespace tesk::cli
 {
@@ -23,10 +24,8 @@ namespace
 {
     std::atomic<bool> interruptRequested { false };
 
-    void onInterrupt (int)
-    {
-        interruptRequested = true;
-    }
+    // Product ids are below the catalogue's "unknown product" (2000).
+    constexpr int lastProductId = norvik::Product::Unknown - 1;
 
     //==============================================================================
     int runIdentify (const juce::StringArray& args, Tool& tool)
@@ -39,7 +38,7 @@ namespace
             return usageError ("identify takes one port name");
 
         const auto product = norvik::Product::fromDeviceName (arguments.positionals()[0]);
-        printLine (juce::String ((int) product) + "\t" + product.getName() + "\tupgrade id "
+        printLine (juce::String ((int) product) + "\t" + terminalText (product.getName()) + "\tupgrade id "
                    + juce::String (norvik::pid2Upgpid ((int) product)));
 
         if (product.isUnknown())
@@ -55,12 +54,14 @@ namespace
         if (! arguments.ok())
             return usageError (arguments.getError());
 
-        if (arguments.positionals().size() != 1 || ! arguments.positionals()[0].trim().containsOnly ("-0123456789"))
-            return usageError ("firmware list takes one product id (a number, e.g. 94)");
+        const auto productId = arguments.positionals().size() == 1 ? wholeNumber (arguments.positionals()[0], 1, lastProductId)
+                                                                   : std::nullopt;
+        if (! productId.has_value())
+            return usageError ("firmware list takes one product id, a whole number from 1 to " + juce::String (lastProductId)
+                               + " (e.g. 94)");
 
-        const int productId = arguments.positionals()[0].getIntValue();
         juce::ValueTree firmwares ("firmwares");
-        const auto result = norvik::Product::fetchAvailableFirmwares (productId, firmwares);
+        const auto result = norvik::Product::fetchAvailableFirmwares (*productId, firmwares);
 
         if (result.failed())
             return failure (result.getErrorMessage());
@@ -77,7 +78,7 @@ namespace
 
             if (! json)
             {
-                printLine (version + "\t" + name + "\t" + url);
+                printLine (terminalText (version) + "\t" + terminalText (name) + "\t" + terminalText (url));
                 continue;
             }
 
@@ -121,32 +122,20 @@ namespace
         }
     };
 
-    /** What can be told of a firmware file before any device is involved. */
-    juce::Result checkImageFile (const FirmwareSource& source)
+    /** Everything that can be told of a firmware file before any device is involved: that it is
+        there, its size, and, once the product is known, its name. The wizard's file step checks
+        the same. Unknown product (productId 0): the name is not checked yet. */
+    juce::Result checkFirmwareFile (const FirmwareSource& source, int productId)
     {
         if (source.fromCatalogue())
             return juce::Result::ok();
 
         const auto& file = source.file;
-        const auto size = file.getSize();
+        if (! file.existsAsFile())
+            return juce::Result::fail (file.getFullPathName() + ": no such file");
 
-        if (file.existsAsFile() && size >= norvik::minimumImageSize && size <= norvik::maximumImageSize)
-            return juce::Result::ok();
-
-        return juce::Result::fail (norvik::MidiInputHandler::textWrongFile() + " (" + file.getFullPathName() + ": "
-                                   + (file.existsAsFile() ? juce::String (size) + " bytes; an image has "
-                                                                + juce::String (norvik::minimumImageSize) + " to "
-                                                                + juce::String (norvik::maximumImageSize)
-                                                          : juce::String ("no such file")) + ")");
-    }
-
-    juce::Result checkFileFitsProduct (const FirmwareSource& source, const norvik::Product& product)
-    {
-        if (source.fromCatalogue() || norvik::isValidFirmwareName (norvik::firmwareNameOf (source.file), (unsigned int) (int) product))
-            return juce::Result::ok();
-
-        return juce::Result::fail ("Not the matching firmware! (" + source.file.getFileName()
-                                   + " is not a firmware file for the " + product.getName() + ")");
+        const norvik::FirmwareImage image { file.getFileName(), file.getSize(), norvik::versionInFirmwareName (file.getFileName()) };
+        return norvik::checkFirmwareImage (image, productId, productId != 0 && ! norvik::Product (productId).isUnknown());
     }
 
     /** The firmware options upgrade and recover share: exactly one source, and a file that can be
@@ -159,7 +148,7 @@ namespace
         source = FirmwareSource::from (arguments);
 
         // Refused here, before the device is asked into its loader.
-        if (const auto checked = checkImageFile (source); checked.failed())
+        if (const auto checked = checkFirmwareFile (source, 0); checked.failed())
             return failure (checked.getErrorMessage());
 
         return exitOk;
@@ -192,9 +181,11 @@ namespace
     int runInterruptible (const std::function<int()>& upgrade)
     {
         interruptRequested = false;
-        const auto previousHandler = std::signal (SIGINT, onInterrupt);
-        const int status = upgrade();
-        std::signal (SIGINT, previousHandler);
+        const int status = [&]
+        {
+            const ScopedInterruptHandler interruptions (interruptRequested);
+            return upgrade();
+        }();
 
         if (interruptRequested)
         {
@@ -215,7 +206,7 @@ namespace
 
         TerminalUpgrade (tesk::MidiPortSystem& p, juce::String port, FirmwareSource firmware)
             : ports (p), portName (std::move (port)), source (std::move (firmware)),
-              progress (::isatty (STDERR_FILENO) == 1, [] (const juce::String& text) { std::cerr << text << std::flush; })
+              progress (isTerminal (stderr), [] (const juce::String& text) { std::cerr << text << std::flush; })
         {
         }
 
@@ -269,7 +260,7 @@ namespace
                 return std::nullopt;
             }
 
-            printLine ("Firmware: " + norvik::FirmwareList::itemText (firmwares.getChild (index)));
+            printLine ("Firmware: " + terminalText (norvik::FirmwareList::itemText (firmwares.getChild (index))));
             return index;
         }
 
@@ -289,12 +280,61 @@ namespace
         void showAlert (norvik::AlertKind kind, const juce::String& title, const juce::String& text) override
         {
             progress.endLine();
-            (kind == norvik::AlertKind::warning ? std::cerr : std::cout) << title << ": " << text << std::endl;
+            (kind == norvik::AlertKind::warning ? std::cerr : std::cout) << title << ": " << terminalText (asOneLine (text)) << std::endl;
         }
 
-        bool askOkCancel (const juce::String& title, const juce::String& text) override
+        /** A window's alert on one line: its paragraphs as sentences one after the other. */
+        static juce::String asOneLine (const juce::String& text)
         {
-            showAlert (norvik::AlertKind::information, title, text);
+            juce::String line;
+            for (auto paragraph : juce::StringArray::fromLines (text))
+            {
+                paragraph = paragraph.trim();
+                if (paragraph.isEmpty())
+                    continue;
+
+                if (line.isNotEmpty())
+                    line << (juce::String (".!?:").containsChar (line.getLastCharacter()) ? " " : ". ");
+                line << paragraph;
+            }
+            return line;
+        }
+
+        /** What to run next, in place of the wizard's buttons: a device left in its loader is
+            recovered with the same firmware. */
+        norvik::UpgradeState::NextSteps nextSteps() const override
+        {
+            const auto productId = session != nullptr ? session->getProductId() : 0;
+            const auto recover = "run tesk recover --product " + juce::String (productId) + " " + sourceArguments();
+
+            norvik::UpgradeState::NextSteps next;
+            next.tryAgain = recover;
+            next.tryAgainNothingErased = "run tesk upgrade again";  // told to restart as the tool ends, it runs its firmware
+            next.recover = recover;
+            next.startAgain = "run tesk upgrade again";
+            next.chooseAnotherFile = "name another file with --file";
+            return next;
+        }
+
+        /** The firmware as it was named on the command line. */
+        juce::String sourceArguments() const
+        {
+            if (source.latest)
+                return "--latest";
+
+            if (source.fromCatalogue())
+                return "--version " + source.version;
+
+            const auto path = source.file.getRelativePathFrom (juce::File::getCurrentWorkingDirectory());
+            return "--file " + (path.containsChar (' ') ? path.quoted() : path);
+        }
+
+        /** Asks nothing: the command line has said what to do. What the wizard would ask (which
+            file goes to which device, say) is printed as it stands. */
+        bool askOkCancel (const juce::String&, const juce::String& text) override
+        {
+            progress.endLine();
+            printLine (text);
             return true;
         }
 
@@ -356,6 +396,12 @@ namespace
         if (const int status = readFirmwareSource ("upgrade", arguments, source); status != exitOk)
             return status;
 
+        // The port tells the product before anything is sent: a file for another product is
+        // refused here, not once the device waits in its loader.
+        const auto named = norvik::Product::fromDeviceName (arguments.get ("--port"));
+        if (const auto fits = checkFirmwareFile (source, (int) named); fits.failed())
+            return failure (fits.getErrorMessage());
+
         return runInterruptible ([&]
         {
             TerminalUpgrade terminal (tool.ports(), arguments.get ("--port"), source);
@@ -366,10 +412,7 @@ namespace
             if (! session.doStep1())
                 return terminal.failed();
 
-            printLine ("Device: " + session.getProduct().getName() + " on " + session.getDeviceName().quoted());
-
-            if (const auto fits = checkFileFitsProduct (source, session.getProduct()); fits.failed())
-                return failure (fits.getErrorMessage());
+            printLine ("Device: " + session.getProduct().getName() + " on " + terminalText (session.getDeviceName().quoted()));
 
             if (! session.doStep2())
                 return failure ("could not open the MIDI output port " + session.getDeviceName().quoted());
@@ -377,7 +420,7 @@ namespace
             if (interruptRequested || ! session.doStep3())
                 return terminal.failed();
 
-            printLine ("Loader: " + session.getUpgradeDeviceName().quoted());
+            printLine ("Loader: " + terminalText (session.getUpgradeDeviceName().quoted()));
 
             if (interruptRequested || ! session.doStep4())
                 return terminal.failed();
@@ -451,10 +494,10 @@ namespace
             return usageError ("recover needs --product PID, the product id of the device in its loader");
 
         const auto idText = arguments.get ("--product").trim();
-        const norvik::Product product (idText.getIntValue());
+        const auto id = wholeNumber (idText, 0, lastProductId);
+        const norvik::Product product (id.value_or (norvik::Product::Unknown));
 
-        if (idText.isEmpty() || ! idText.containsOnly ("0123456789") || ! norvik::Product::isKnownId ((int) product)
-            || product.isUnknown())
+        if (! id.has_value() || ! norvik::Product::isKnownId (*id) || product.isUnknown())
         {
             juce::StringArray ids;
             for (const auto id : norvik::Product::allKnownIds())
@@ -470,7 +513,7 @@ namespace
         if (const int status = readFirmwareSource ("recover", arguments, source); status != exitOk)
             return status;
 
-        if (const auto fits = checkFileFitsProduct (source, product); fits.failed())
+        if (const auto fits = checkFirmwareFile (source, (int) product); fits.failed())
             return failure (fits.getErrorMessage());
 
         juce::String loaderPort;
@@ -484,7 +527,7 @@ namespace
             terminal.setSession (session);
             session.setCancelFlag (&interruptRequested);
 
-            printLine ("Device: " + product.getName() + " in its firmware loader on " + loaderPort.quoted());
+            printLine ("Device: " + product.getName() + " in its firmware loader on " + terminalText (loaderPort.quoted()));
 
             if (! session.startRecovery ((int) product, loaderPort))
                 return terminal.failed();
@@ -498,7 +541,7 @@ namespace
             // The loader confirmed; its normal port coming back tells the user it is usable again.
             constexpr int restartWaitMs = 10000;
             if (const auto normalPort = waitForNormalPort (tool.ports(), product, restartWaitMs); normalPort.isNotEmpty())
-                printLine ("Device: " + product.getName() + " back on " + normalPort.quoted());
+                printLine ("Device: " + product.getName() + " back on " + terminalText (normalPort.quoted()));
             else
                 printLine ("The " + product.getName() + " has not shown its normal port yet; if it does not, turn it off and on.");
 
@@ -535,6 +578,10 @@ namespace
         "  --version V      install this version from the catalogue server\n\n"
         "Identifies the product from the port name, asks the device into its firmware loader,\n"
         "waits for the loader's \"Norvik firmware upgrade\" port, and uploads the image.\n"
+        "A file that is empty, under 512 bytes, over 63,487 bytes or named otherwise than the\n"
+        "product's firmware is refused before anything is sent. Before the upload the tool\n"
+        "prints what it writes where, as the editor's wizard asks it, without waiting.\n"
+        "A failure says its cause, where the device stands and what to run next.\n"
         "Progress goes to stderr: one line redrawn in place on a terminal, otherwise a line per\n"
         "phase and per tenth of the blocks.\n"
         "Ctrl-C during the upload tells the device to restart before the tool exits.\n"

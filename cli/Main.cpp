@@ -4,7 +4,10 @@
 
 #include "cli/Commands.h"
 #include "core/ProjectInfo.h"
+#include "platform/Console.h"
 #include "platform/OutsideText.h"
+#include "simulator/SimulatedMidiPorts.h"
+#include "simulator/SimulatedProduct.h"
 
 namespace
 {
@@ -30,15 +33,22 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (const auto input = tesk::OutsideText::checkProcessInput (argc, argv); input.failed())
+    tesk::writeStandardStreamsAsTheyAre();
+
+    const auto arguments = tesk::OutsideText::processArguments (argc, argv);
+    std::vector<const char*> utf8Arguments;
+    for (const auto& argument : arguments)
+        utf8Arguments.push_back (argument.c_str());
+
+    if (const auto input = tesk::OutsideText::checkProcessInput ((int) utf8Arguments.size(), utf8Arguments.data()); input.failed())
     {
         std::cerr << "tesk: " << input.getErrorMessage() << std::endl;
         return tesk::cli::exitUsage;
     }
 
     juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (*tesk::OutsideText::fromCString (argv[i], tesk::OutsideText::longestProcessString));
+    for (size_t i = 1; i < utf8Arguments.size(); ++i)
+        args.add (*tesk::OutsideText::fromCString (utf8Arguments[i], tesk::OutsideText::longestProcessString));
 
     if (args.size() == 1 && args[0] == "--version")
     {
@@ -80,6 +90,17 @@ int main (int argc, char** argv)
     {
         printCommandHelp (*chosen);
         return tesk::cli::exitOk;
+    }
+
+    // A simulated device told to misbehave in a way it cannot is a mistake in the command, not
+    // a setting to pass over.
+    if (tesk::simulatedPortsRequested())
+    {
+        juce::StringArray problems;
+        tesk::SimulatedProduct::Config::fromEnvironment (&problems);
+
+        if (! problems.isEmpty())
+            return tesk::cli::usageError ("the simulated device cannot use " + problems.joinIntoString ("; "));
     }
 
     // The framework's message loop serves the waits of the MIDI and network code.

@@ -1,8 +1,6 @@
 // Map commands of the tesk tool: list ports, show a map file or compare two maps, print or send
 // the wire sequence, and write a factory map as a file. They work through the same core as the editor.
 #include <iostream>
-#include <map>
-#include <set>
 
 #include "model/Arrays.h"
 #include "cli/Commands.h"
@@ -10,10 +8,12 @@
 #include "core/Messages.h"
 #include "core/SurfaceMessages.h"
 #include "platform/MidiPorts.h"
+#include "cli/MapReport.h"
 #include "model/Names.h"
 #include "norvik_core/Product.h"
 #include "picture/MapPicture.h"
 #include "picture/PictureFile.h"
+#include "platform/WholeFile.h"
 
 namespace tesk::cli
 {
@@ -24,7 +24,7 @@ namespace
     juce::String loadMapFile (KelvoProX& core, const juce::String& fileArgument)
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (fileArgument);
-        if (! file.existsAsFile())
+        if (tesk::WholeFile::kindOf (file) == tesk::WholeFile::Kind::missing)
             return "no such file: " + file.getFullPathName();
 
         if (const auto result = core.openFile (file); result.failed())
@@ -104,129 +104,11 @@ namespace
         auto& ports = tool.ports();
         printLine ("Inputs:");
         for (const auto& name : ports.getInputNames())
-            printLine ("  " + name);
+            printLine ("  " + terminalText (name));
         printLine ("Outputs:");
         for (const auto& name : ports.getOutputNames())
-            printLine ("  " + name);
+            printLine ("  " + terminalText (name));
         return exitOk;
-    }
-
-    /** One control of a map as show prints it. */
-    struct ControlRow
-    {
-        int id = 0;
-        juce::String kind, type, channel;
-        int value = 0;
-        juce::String name;
-
-        /** What the surface is sent for the control; the name follows from it and the mode. */
-        bool sameSettingAs (const ControlRow& other) const
-        {
-            return kind == other.kind && type == other.type && channel.getIntValue() == other.channel.getIntValue()
-                && value == other.value;
-        }
-
-        juce::String text() const
-        {
-            return juce::String (id).paddedRight (' ', 5) + kind.paddedRight (' ', 14) + type.paddedRight (' ', 7)
-                 + channel.paddedRight (' ', 6) + juce::String (value).paddedRight (' ', 7) + name;
-        }
-
-        static juce::String header()
-        {
-            return juce::String ("id").paddedRight (' ', 5) + juce::String ("kind").paddedRight (' ', 14)
-                 + juce::String ("type").paddedRight (' ', 7) + juce::String ("chan").paddedRight (' ', 6)
-                 + juce::String ("value").paddedRight (' ', 7) + "name";
-        }
-    };
-
-    /** A map copied out of the core, so that the core may load another one. */
-    struct MapRows
-    {
-        int mode = 0;
-        juce::String slug;
-        std::vector<ControlRow> controls;   // in the map's order
-        juce::StringArray repeatedIds;
-
-        juce::String modeText() const { return slug + " (" + CtMode::nameForType (mode) + ")"; }
-
-        std::map<int, ControlRow> byId() const
-        {
-            std::map<int, ControlRow> sorted;
-            for (const auto& row : controls)
-                sorted.emplace (row.id, row);
-            return sorted;
-        }
-
-        void warnAboutRepeats() const
-        {
-            if (! repeatedIds.isEmpty())
-                std::cerr << "tesk: the file repeats control ids " << repeatedIds.joinIntoString (", ")
-                          << "; only the first control with each id is used" << std::endl;
-        }
-    };
-
-    MapRows readMap (const CtMap& map)
-    {
-        MapRows rows;
-        rows.mode = map.getCtMode();
-        rows.slug = map.getState().getProperty (Tags::mode).toString();
-
-        // A repeated id counts once, as its first occurrence: that is the one the editor, the
-        // working table and the transfer use.
-        std::set<int> seen;
-
-        for (const auto& control : map.getState().getChildWithName (Tags::controls))
-        {
-            ControlRow row;
-            row.id = Defa::getCid (control);
-
-            if (! seen.insert (row.id).second)
-            {
-                rows.repeatedIds.addIfNotAlreadyThere (juce::String (row.id));
-                continue;
-            }
-
-            row.kind = control.getProperty (Tags::kind).toString();
-            row.type = control.getProperty (Tags::type).toString();
-            row.channel = control.getProperty (Tags::chan).toString();
-            row.value = control.getProperty (Tags::value, 0);
-
-            const int kind = CtKind (row.kind);
-            const int code = Defa::getMstyForSel (CtType (row.type).getType());
-            const int item = Defa::selForval2 (rows.mode, kind, row.value);
-            row.name = item >= 0 ? Defa::getName3 (rows.mode, kind, item, code).trim() : juce::String();
-
-            rows.controls.push_back (row);
-        }
-
-        return rows;
-    }
-
-    juce::String mapAsJson (const MapRows& rows)
-    {
-        auto* mode = new juce::DynamicObject();
-        mode->setProperty ("slug", rows.slug);
-        mode->setProperty ("name", CtMode::nameForType (rows.mode));
-
-        juce::Array<juce::var> controls;
-        for (const auto& [id, row] : rows.byId())
-        {
-            auto* control = new juce::DynamicObject();
-            control->setProperty ("id", id);
-            control->setProperty ("kind", row.kind);
-            control->setProperty ("type", row.type);
-            control->setProperty ("channel", row.channel.getIntValue());
-            control->setProperty ("value", row.value);
-            control->setProperty ("name", row.name);
-            controls.add (juce::var (control));
-        }
-
-        auto* root = new juce::DynamicObject();
-        root->setProperty ("format", 1);
-        root->setProperty ("mode", juce::var (mode));
-        root->setProperty ("controls", controls);
-        return juce::JSON::toString (juce::var (root));
     }
 
     int runShow (const juce::StringArray& args, Tool& tool)
@@ -241,21 +123,14 @@ namespace
         if (const auto problem = chooseMap (*session.core, arguments); problem.isNotEmpty())
             return failure (problem);
 
-        const auto rows = readMap (session.core->getCurrentMap());
+        const auto rows = MapReport::read (session.core->getCurrentMap());
 
         if (arguments.has ("--json"))
-        {
-            printLine (mapAsJson (rows));
-        }
+            printLine (MapReport::json (rows));
         else
-        {
-            printLine ("mode: " + rows.modeText());
-            printLine (ControlRow::header());
-            for (const auto& row : rows.controls)
-                printLine (row.text());
-        }
+            for (const auto& line : MapReport::table (rows))
+                printLine (line);
 
-        rows.warnAboutRepeats();
         return exitOk;
     }
 
@@ -303,7 +178,7 @@ namespace
     }
 
     /** Makes a diff side current in its own core and reads it; an empty string or the problem. */
-    juce::String loadDiffSource (KelvoProX& core, const MapSource& source, MapRows& rows)
+    juce::String loadDiffSource (KelvoProX& core, const MapSource& source, MapReport::MapRows& rows)
     {
         const bool fromFile = source.file.isNotEmpty();
 
@@ -311,7 +186,7 @@ namespace
             problem.isNotEmpty())
             return problem;
 
-        rows = readMap (core.getCurrentMap());
+        rows = MapReport::read (core.getCurrentMap());
         return {};
     }
 
@@ -323,50 +198,23 @@ namespace
 
         // A core for each side: each holds its own map, and neither's loading touches the other's.
         CoreSession sessions[] { CoreSession (tool), CoreSession (tool) };
-        MapRows sides[2];
+        MapReport::MapRows sides[2];
 
         for (int i = 0; i < 2; ++i)
         {
             if (const auto problem = loadDiffSource (*sessions[i].core, sources[(size_t) i], sides[i]); problem.isNotEmpty())
             {
                 // Not 1: that status says the maps differ.
-                std::cerr << "tesk: " << problem << std::endl;
+                std::cerr << "tesk: " << terminalText (problem) << std::endl;
                 return exitUsage;
             }
-
-            sides[i].warnAboutRepeats();
         }
 
-        const bool modesDiffer = sides[0].slug != sides[1].slug;
-        if (modesDiffer)
-            printLine ("modes differ: " + sides[0].modeText() + " and " + sides[1].modeText());
+        const auto lines = MapReport::diff (sides[0], sides[1]);
+        for (const auto& line : lines)
+            printLine (line);
 
-        const auto a = sides[0].byId(), b = sides[1].byId();
-        std::set<int> ids;
-        for (const auto* side : { &a, &b })
-            for (const auto& entry : *side)
-                ids.insert (entry.first);
-
-        bool controlsDiffer = false;
-
-        for (const auto id : ids)
-        {
-            const auto inA = a.find (id), inB = b.find (id);
-
-            if (inA != a.end() && inB != b.end() && inA->second.sameSettingAs (inB->second))
-                continue;
-
-            if (! controlsDiffer)
-                printLine ("  " + ControlRow::header());
-            controlsDiffer = true;
-
-            if (inA != a.end())
-                printLine ("- " + inA->second.text());
-            if (inB != b.end())
-                printLine ("+ " + inB->second.text());
-        }
-
-        return modesDiffer || controlsDiffer ? exitFailure : exitOk;
+        return lines.isEmpty() ? exitOk : exitFailure;
     }
 
     int runWire (const juce::StringArray& args, Tool& tool)
@@ -404,7 +252,7 @@ namespace
         if (result.failed())
             return failure (file.getFullPathName() + ": " + result.getErrorMessage());
 
-        printLine ("Wrote " + file.getFullPathName());
+        printLine ("Wrote " + terminalText (file.getFullPathName()));
         return exitOk;
     }
 
@@ -439,12 +287,7 @@ namespace
         if (! arguments.has ("--scale"))
             return Picture::defaultScale;
 
-        const auto text = arguments.get ("--scale");
-        if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 2)
-            return 0;
-
-        const int scale = text.getIntValue();
-        return inRange (scale, 1, Picture::maxScale) ? scale : 0;
+        return wholeNumber (arguments.get ("--scale"), 1, Picture::maxScale).value_or (0);
     }
 
     int runRender (const juce::StringArray& args, Tool& tool)
@@ -484,7 +327,7 @@ namespace
         if (const auto result = Picture::writeFile (picture, out, scale); result.failed())
             return failure (result.getErrorMessage());
 
-        printLine ("Wrote " + out.getFullPathName());
+        printLine ("Wrote " + terminalText (out.getFullPathName()));
         return exitOk;
     }
 
@@ -497,16 +340,17 @@ namespace
     const CommandRegistration showCommand ({
         "show", "tesk show FILE [--json]", "Show the map in a .tesk file as a table.",
         "Columns: control id, kind, message type, MIDI channel, value, and the name of the value in the map's mode.\n"
-        "A control id the file repeats shows once, as its first occurrence.\n\n"
+        "Only a whole map is shown: one of the four modes, with each control 1 to 114 once.\n\n"
         "--json prints the map as one JSON object instead:\n"
         "  format     1; it changes only when the fields below change meaning\n"
         "  mode       {\"slug\": the mode's SLUG, \"name\": its name}\n"
-        "  controls   an array in ascending id, each id once, of objects with\n"
+        "  controls   an array of the 114 controls in ascending id, of objects with\n"
         "    id         the control id, 1 to 114\n"
         "    kind       as the table prints it: button, knob, jog-wheel, fader, master-fader\n"
-        "    type       the message type as the file stores it: note, cc (control change), pitch (pitch bend)\n"
+        "    type       the message type as the file stores it: note, cc (control change), pitch (pitch bend),\n"
+        "               or \"\" (program change)\n"
         "    channel    the MIDI channel, 1 to 16\n"
-        "    value      the value as the file stores it (the table's value column)\n"
+        "    value      the value as the file stores it (the table's value column), 0 to 255\n"
         "    name       the name of the value in the map's mode, as the table prints it",
         runShow });
 

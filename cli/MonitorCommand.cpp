@@ -1,12 +1,12 @@
 // tesk monitor: what a surface sends, one decoded line per message.
 #include <atomic>
-#include <csignal>
 #include <iostream>
 
 #include "cli/Commands.h"
 #include "core/KelvoProX.h"
 #include "core/SurfaceMessages.h"
 #include "core/SurfaceTraffic.h"
+#include "platform/Console.h"
 #include "platform/MidiPorts.h"
 
 namespace tesk::cli
@@ -14,8 +14,6 @@ namespace tesk::cli
 namespace
 {
     std::atomic<bool> interrupted { false };
-
-    extern "C" void onInterrupt (int) { interrupted = true; }
 
     /** Hands what the port's thread receives to the printing thread. */
     struct Receiver final : juce::MidiInputCallback
@@ -38,13 +36,15 @@ namespace
         if (! arguments.has ("--port"))
             return usageError ("monitor needs --port NAME (see tesk ports)");
 
+        // Up to a day: a longer watch is one without --seconds, ended by Ctrl-C.
+        constexpr int longestSeconds = 24 * 60 * 60;
         double seconds = 0;
         if (arguments.has ("--seconds"))
         {
-            const auto text = arguments.get ("--seconds");
-            seconds = text.getDoubleValue();
-            if (! text.containsOnly ("0123456789.") || seconds <= 0)
-                return usageError ("--seconds takes a positive number");
+            const auto whole = wholeNumber (arguments.get ("--seconds"), 1, longestSeconds);
+            if (! whole.has_value())
+                return usageError ("--seconds takes a whole number of seconds from 1 to " + juce::String (longestSeconds));
+            seconds = *whole;
         }
 
         const int mode = arguments.has ("--mode") ? mappedModeForSlug (arguments.get ("--mode"))
@@ -64,20 +64,21 @@ namespace
             return failure (port + ": no such MIDI input (see tesk ports)");
 
         interrupted = false;
-        const auto previous = std::signal (SIGINT, onInterrupt);
+        auto interruptions = std::make_unique<ScopedInterruptHandler> (interrupted);
         const double start = juce::Time::getMillisecondCounterHiRes();
         input->start();
 
         // On stderr, so that what stdout carries stays one line per message; it also tells a
         // script when the port is listening.
-        std::cerr << "tesk: listening to " << port << (seconds > 0 ? " for " + juce::String (seconds) + " s" : juce::String (" (Ctrl-C to stop)"))
+        std::cerr << "tesk: listening to " << terminalText (port) << (seconds > 0 ? " for " + juce::String (seconds) + " s" : juce::String (" (Ctrl-C to stop)"))
                   << std::endl;
 
+        const auto shownPort = terminalText (port);
         const auto printWaiting = [&]
         {
             receiver.queue.drain ([&] (const TrafficEntry& entry)
             {
-                std::cout << TrafficText::formatLine ((entry.arrivalMs - start) / 1000.0, true, port, entry,
+                std::cout << TrafficText::formatLine ((entry.arrivalMs - start) / 1000.0, true, shownPort, entry,
                                                       controls.find (entry.toMessage())) << "\n";
             });
             std::cout.flush();
@@ -92,7 +93,7 @@ namespace
         input->stop();
         input.reset();
         printWaiting();
-        std::signal (SIGINT, previous);
+        interruptions.reset();
 
         if (const auto lost = receiver.queue.getLost(); lost > 0)
             std::cerr << "tesk: " << lost << " messages came faster than they could be printed and were left out" << std::endl;

@@ -4,6 +4,12 @@
 
 #include <utility>
 
+namespace
+{
+    // The settings file's keys for the editor's preferences begin so; the maps are "modes".
+    const juce::String preferencePrefix ("editor.");
+}
+
 //==============================================================================
 KelvoProX::KelvoProX (tesk::MidiPortSystem& ports) : pimpl (std::make_unique<Impl> (ports)) {}
 
@@ -38,10 +44,49 @@ bool KelvoProX::resetCurrentMap()
 
 juce::UndoManager& KelvoProX::getUndoManager() { return pimpl->undoManager; }
 
-juce::String KelvoProX::takeSettingsProblem() { return std::exchange (pimpl->settingsProblem, {}); }
+void KelvoProX::setSettingsNoticeObserver (std::function<void()> observer) { pimpl->settingsNoticeObserver = std::move (observer); }
+
+juce::String KelvoProX::getSettingsNotice() const
+{
+    juce::StringArray lines;
+
+    if (const auto& failed = pimpl->settings.getWriteProblem(); failed.isNotEmpty())
+        lines.add ("The maps could not be saved: " + failed);
+
+    if (pimpl->setAsideNotice.isNotEmpty())
+        lines.add (pimpl->setAsideNotice);
+
+    return lines.joinIntoString ("\n");
+}
+
+void KelvoProX::acknowledgeSettingsNotice()
+{
+    pimpl->setAsideNotice = {};
+
+    if (pimpl->settingsNoticeObserver != nullptr)
+        pimpl->settingsNoticeObserver();
+}
+
 void KelvoProX::setPID (norvik::PID_S productId) { pimpl->productId = productId; }
 norvik::PID_S KelvoProX::getPID() const { return pimpl->productId; }
 void KelvoProX::restoreSettings() { pimpl->restoreSettings(); }
+juce::String KelvoProX::getPreference (const juce::String& key, const juce::String& fallback) const
+{
+    if (const auto* value = pimpl->preferences.getVarPointer (juce::Identifier (preferencePrefix + key)))
+        return value->toString();
+
+    return fallback;
+}
+
+void KelvoProX::setPreference (const juce::String& key, const juce::String& value)
+{
+    pimpl->preferences.set (juce::Identifier (preferencePrefix + key), value);
+
+    // Saved with the maps; a core that keeps no settings (a test's, a script's) keeps its
+    // preferences for this run only.
+    pimpl->saveSoon();
+}
+
 void KelvoProX::setSavesSettingsOnExit (bool shouldSave) { pimpl->savesSettings = shouldSave; }
 bool KelvoProX::isSavePending() const { return pimpl->isSavePending(); }
 void KelvoProX::setCurrentOutputDevice (const juce::String& portName) { pimpl->surfaceState.setChosenOutput (portName); }
@@ -83,6 +128,11 @@ void KelvoProX::Impl::changed()
     if (currentMapTree.getParent() != modesTree)
         followCurrentMode();
 
+    saveSoon();
+}
+
+void KelvoProX::Impl::saveSoon()
+{
     // At most one pending write: a steady stream of changes is still written every 300 ms.
     if (savesSettings && ! isTimerRunning())
         startTimer (settingsDelayMs);
@@ -102,30 +152,28 @@ void KelvoProX::Impl::timerCallback()
 
 void KelvoProX::Impl::writeSettingsFile()
 {
-    if (! savesSettings)
+    if (savesSettings)
+        saveSettings();
+}
+
+void KelvoProX::Impl::saveSettings()
+{
+    const auto xml = modesTree.createXml();
+    if (xml == nullptr)
         return;
 
-    saveSettings();
+    juce::StringPairArray values (false);
+    values.set ("modes", xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    for (const auto& preference : preferences)
+        values.set (preference.name.toString(), preference.value.toString());
 
-    // The framework writes a temporary file beside the settings file and renames it into place.
-    if (auto* properties = settingsFile())
-        properties->saveIfNeeded();
+    const auto problemBefore = settings.getWriteProblem();
+    settings.write (values);
+
+    if (settings.getWriteProblem() != problemBefore && settingsNoticeObserver != nullptr)
+        settingsNoticeObserver();
 }
 
-juce::PropertiesFile* KelvoProX::Impl::settingsFile()
-{
-    auto* common = settings.properties.getCommonSettings (false);
-    if (common == nullptr)
-        return nullptr;
-
-    // The framework's own choice (getCommonSettings (true)) writes the common file to see whether
-    // it can, at every start. Writing takes a temporary file in the folder renamed into place, so
-    // the folder decides; a missing one is made where its nearest existing parent can be written.
-    if (! commonSettingsWritable.has_value())
-        commonSettingsWritable = common->getFile().getParentDirectory().hasWriteAccess();
-
-    return *commonSettingsWritable ? common : settings.properties.getUserSettings();
-}
 
 void KelvoProX::Impl::createDefaultMaps()
 {
@@ -162,36 +210,35 @@ juce::ValueTree KelvoProX::Impl::findMode (CtMode mode) const
 
 void KelvoProX::Impl::restoreSettings()
 {
-    const auto keepFactoryMaps = [this] (const juce::String& why, const juce::File& kept)
+    const auto contents = settings.read();
+
+    if (contents.problem.isNotEmpty())
     {
-        settingsProblem = "Saved maps unreadable: the factory maps are in use; the old file is " + kept.getFileName()
-                          + "\n(" + why + ")";
-    };
-
-    for (const auto& file : settings.getFilesSetAside())
-        keepFactoryMaps ("the settings file is damaged", file.getSiblingFile (file.getFileName() + ".bad"));
-
-    auto* properties = settingsFile();
-    if (properties == nullptr)
-        return;
-
-    const auto text = properties->getValue ("modes");
-    if (text.isEmpty())
-        return;
-
-    juce::ValueTree saved;
-    if (const auto read = SavedMaps::read (text, saved); read.failed())
-    {
-        const auto file = properties->getFile();
-        const auto bad = file.getSiblingFile (file.getFileName() + ".bad");
-        file.copyFileTo (bad);
-        keepFactoryMaps (read.getErrorMessage(), bad);
+        keepSettingsAside (contents, { contents.problem });
         return;
     }
 
-    // Into the existing map nodes, so that whatever is bound to them stays bound; the saved
+    // The editor's own preferences (its look, its zoom) travel beside the maps.
+    for (const auto& key : contents.values.getAllKeys())
+        if (key.startsWith (preferencePrefix) && key.length() > preferencePrefix.length())
+            preferences.set (juce::Identifier (key), contents.values[key]);
+
+    const auto text = contents.values.getValue ("modes", {});
+    if (text.isEmpty())
+        return;
+
+    const auto restored = SavedMaps::read (text);
+
+    // Aside before anything changes: the first change writes the settings file anew.
+    if (! restored.problems.isEmpty())
+        keepSettingsAside (contents, restored.problems);
+
+    if (! restored.modes.isValid())
+        return;
+
+    // Into the existing map nodes, so that whatever is bound to them stays bound; the restored
     // controls are moved in, not copied.
-    for (auto map : saved)
+    for (auto map : restored.modes)
     {
         auto existing = findMode (CtMap (map).getCtMode());
         existing.copyPropertiesFrom (map, nullptr);
@@ -205,16 +252,37 @@ void KelvoProX::Impl::restoreSettings()
         }
     }
 
-    setCurrentMode (CtMode (saved.getProperty ("current").toString()));
+    setCurrentMode (CtMode (restored.modes.getProperty ("current").toString()));
     undoManager.clearUndoHistory();
 
-    // What was just read needs no writing back.
-    stopTimer();
+    // What was just read needs no writing back, unless maps were found where earlier versions
+    // kept them (they move to the settings file's place now) or some could not be read (the
+    // factory maps in their place are written).
+    if (contents.readFrom == settings.getFile() && restored.problems.isEmpty())
+        stopTimer();
+    else
+        saveSoon();
 }
 
-void KelvoProX::Impl::saveSettings()
+void KelvoProX::Impl::keepSettingsAside (const Settings::Contents& contents, const juce::StringArray& problems)
 {
-    if (auto* properties = settingsFile())
-        if (auto xml = modesTree.createXml())
-            properties->setValue ("modes", xml.get());
+    const auto why = "\n(" + problems.joinIntoString ("; ") + ")";
+    juce::File copy;
+
+    if (const auto kept = settings.keepCopy (contents, copy); kept.failed())
+    {
+        // Writing now would destroy the only copy of the maps that could not be read.
+        settings.holdWrites ("the settings file " + contents.readFrom.getFullPathName()
+                             + " holds maps that could not be read and could not be kept aside, so it is left as it was");
+        setAsideNotice = "Saved maps could not be read nor kept aside (" + kept.getErrorMessage() + "): changes are not saved "
+                         "until " + contents.readFrom.getFileName() + " is moved away" + why;
+        return;
+    }
+
+    setAsideNotice = (contents.problem.isNotEmpty() || problems.size() >= CtMode::numMappedModes
+                          ? juce::String ("Saved maps unreadable: the factory maps are in use")
+                          : juce::String ("Some saved maps could not be read: factory maps are in their place"))
+                     + "; the old file is kept as "
+                     + (copy.getParentDirectory() == settings.getFile().getParentDirectory() ? copy.getFileName() : copy.getFullPathName())
+                     + why;
 }

@@ -34,13 +34,22 @@ public:
     void setPID (norvik::PID_S productId);
     norvik::PID_S getPID() const;
 
-    /** Puts back the four maps and the current mode from the settings file. A file that cannot
-        be read is kept beside it as ".bad" and the factory maps stay; takeSettingsProblem then
-        says so. */
+    /** Puts back the four maps and the current mode from the settings file, map by map: a map
+        that cannot be read keeps its factory map, the file is kept beside itself as ".bad" (or
+        ".bad.2" …), and getSettingsNotice says so. A file that cannot be kept aside is never
+        written over: the settings are then not saved in this run. */
     void restoreSettings();
 
-    /** What went wrong when the settings were read at start, once; empty when nothing did. */
-    juce::String takeSettingsProblem();
+    /** What the user must know about the settings, for as long as it holds: that saved maps were
+        set aside at start (until acknowledgeSettingsNotice), and that the settings could not be
+        saved (until a save succeeds). Empty when there is nothing to tell. */
+    juce::String getSettingsNotice() const;
+
+    /** The user has read that maps were set aside. */
+    void acknowledgeSettingsNotice();
+
+    /** Called on the message thread whenever getSettingsNotice may have changed. */
+    void setSettingsNoticeObserver (std::function<void()> observer);
 
     /** Whether the core writes the settings file, shortly after each change and when it is
         deleted (the editor's does; a script's need not). */
@@ -48,6 +57,11 @@ public:
 
     /** Whether a write of the settings waits for its moment (a change was made moments ago). */
     bool isSavePending() const;
+
+    /** A preference of the editor's own (its look, its zoom), kept with the settings; `fallback`
+        when none was kept. */
+    juce::String getPreference (const juce::String& key, const juce::String& fallback) const;
+    void setPreference (const juce::String& key, const juce::String& value);
 
     /** Every change to the maps made through the core is recorded here, one transaction for
         each: an edit, a reset, a loaded file, a mode switch. */

@@ -7,8 +7,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <optional>
-
 class KelvoProX::Impl final : private juce::ValueTree::Listener,
                               private juce::Timer
 {
@@ -31,9 +29,8 @@ public:
     /** Writes the settings file now, if the core saves them at all. */
     void writeSettingsFile();
 
-    /** The settings file the core reads and writes: the one common to all users where its folder
-        can be written, else the user's own. */
-    juce::PropertiesFile* settingsFile();
+    /** Writes the settings file shortly, if the core saves them at all. */
+    void saveSoon();
 
     bool isSavePending() const { return isTimerRunning(); }
 
@@ -50,9 +47,14 @@ public:
     std::function<void (const juce::MidiMessage&)> sentMessageObserver;
 
     bool savesSettings = true;
-    std::optional<bool> commonSettingsWritable;
+    juce::NamedValueSet preferences;  // as set in this run; the settings file has the earlier ones
     juce::UndoManager undoManager;
-    juce::String settingsProblem;
+    juce::String setAsideNotice;
+    std::function<void()> settingsNoticeObserver;
+
+    /** Keeps the settings file aside after a restore left something out, or holds every write
+        when it cannot; says so in setAsideNotice. */
+    void keepSettingsAside (const Settings::Contents& contents, const juce::StringArray& problems);
 
     /** How soon after a change the settings file is written. */
     static constexpr int settingsDelayMs = 300;

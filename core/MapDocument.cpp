@@ -14,7 +14,44 @@ namespace
     juce::String quoted (const juce::String& text) { return "'" + text + "'"; }
 }
 
-MapDocument::MapDocument (KelvoProX& c) : core (c) {}
+MapDocument::MapDocument (KelvoProX& c) : core (c)
+{
+    core.setSettingsNoticeObserver ([this]
+    {
+        if (onNoticeChange != nullptr)
+            onNoticeChange();
+    });
+}
+
+// The core outlives the document and writes its settings once more when it goes.
+MapDocument::~MapDocument() { core.setSettingsNoticeObserver (nullptr); }
+
+juce::Result MapDocument::loadHandedOver (const juce::File& newFile)
+{
+    const auto result = load (newFile);
+
+    if (result.failed())
+        handOverFailures.add (newFile, result.getErrorMessage());
+
+    return result;
+}
+
+juce::String MapDocument::getNotice() const
+{
+    juce::StringArray parts;
+
+    for (const auto& part : { core.getSettingsNotice(), handOverFailures.describe() })
+        if (part.isNotEmpty())
+            parts.add (part);
+
+    return parts.joinIntoString ("\n");
+}
+
+void MapDocument::dismissNotice()
+{
+    handOverFailures.clear();
+    core.acknowledgeSettingsNotice();
+}
 
 juce::Result MapDocument::load (const juce::File& newFile)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOverFailures.h"
 #include "core/KelvoProX.h"
 
 /** What the editor tells its user about the maps, apart from any window: the file they were
@@ -9,14 +10,31 @@ class MapDocument
 {
 public:
     explicit MapDocument (KelvoProX& core);
+    ~MapDocument();
 
     juce::Result load (const juce::File& file);
+
+    /** Loads a map file handed over from outside (the command line, a later start). A failure
+        joins the hand-over failures that the notice tells, all in one place. */
+    juce::Result loadHandedOver (const juce::File& file);
     juce::Result save (const juce::File& file);
     juce::Result send();
     void reset();
     void switchMode (CtMode mode);
     void undo();
     void redo();
+
+    /** What must stay in the status line until it no longer holds or is dismissed: the
+        settings' notice (maps set aside at start, a failed save) and the handed-over files that
+        could not be opened. Empty when there is nothing; otherwise it goes before the status. */
+    juce::String getNotice() const;
+
+    /** The user has read the notice: what was a one-time report goes (a save that keeps
+        failing stays). */
+    void dismissNotice();
+
+    /** Called whenever the notice may have changed without an operation of this document. */
+    std::function<void()> onNoticeChange;
 
     /** Says something in the status line that no operation of its own says. */
     void tell (const juce::String& text) { status = text; }
@@ -50,4 +68,5 @@ private:
     CtMode fileMode;
     juce::String fileState;
     juce::String status;
+    HandOverFailures handOverFailures;
 };

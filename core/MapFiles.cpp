@@ -1,7 +1,9 @@
 #include "core/KelvoProXImpl.h"
 
+#include "core/SavedMaps.h"
 #include "platform/OutsideText.h"
 #include "platform/SafeXml.h"
+#include "platform/WholeFile.h"
 
 namespace
 {
@@ -34,20 +36,21 @@ juce::Result KelvoProX::Impl::saveCurrentMapping (const juce::File& file)
     if (xml == nullptr)
         return juce::Result::fail ("Could not save current mapping to disk");
 
-    // The framework writes a temporary file beside the target and only then replaces it; it
-    // would also replace an empty folder, which is not a map file to overwrite.
-    if (file.isDirectory() || ! xml->writeTo (file, mapFileFormat()))
-        return juce::Result::fail ("Failed to write mapping file");
+    if (const auto written = tesk::WholeFile::replace (file, xml->toString (mapFileFormat())); written.failed())
+        return juce::Result::fail ("Failed to write mapping file (" + written.getErrorMessage() + ")");
 
     return juce::Result::ok();
 }
 
 juce::Result KelvoProX::Impl::openFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (tesk::WholeFile::kindOf (file) == tesk::WholeFile::Kind::missing)
         return cannotLoad ("there is no file " + file.getFullPathName());
 
     const auto contents = tesk::OutsideText::readFile (file, largestMapFile);
+
+    if (contents.notAFile.isNotEmpty())
+        return cannotLoad (file.getFileName() + " is not a map file: " + contents.notAFile);
 
     if (! contents.opened)
         return cannotLoad ("the file cannot be read");
@@ -64,6 +67,10 @@ juce::Result KelvoProX::Impl::openMapData (const void* data, size_t numBytes)
 
     if (const auto read = tesk::SafeXml::readTree (data, numBytes, mapFileShape, loaded); read.failed())
         return cannotLoad ("not a map file: " + read.getErrorMessage());
+
+    // What the settings give back at the next start, and nothing else, is a map.
+    if (const auto checked = SavedMaps::checkMap (loaded); checked.failed())
+        return cannotLoad ("not a map file: " + checked.getErrorMessage());
 
     const CtMap map (loaded);
     const auto mode = map.getCtMode();

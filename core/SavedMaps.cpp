@@ -1,6 +1,7 @@
 #include "core/SavedMaps.h"
 
 #include "model/ControllerMap.h"
+#include "platform/OutsideText.h"
 #include "platform/SafeXml.h"
 
 #include <set>
@@ -9,86 +10,167 @@ namespace SavedMaps
 {
 namespace
 {
-    // Four maps of 116 elements and whatever a loaded file added: generous, not unbounded.
-    constexpr tesk::SafeXml::Limits savedShape { 8, 4000, 64 };
+    // Deep and long enough for whatever earlier versions let into the settings (any number of
+    // loaded files of other modes, each up to 10000 elements), so that the maps among them can
+    // still be picked out: generous, not unbounded.
+    constexpr tesk::SafeXml::Limits savedShape { 20, 120000, 64 };
 
-    bool isInteger (const juce::var& value, int low, int high)
+    // A map's own text is about 15 kB; its name and any attributes carried along are bounded
+    // so that four of them always fit in a settings file.
+    constexpr int largestMapText = 256 * 1024;
+
+    juce::String modeList()
     {
-        const auto text = value.toString().trim();
-        const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
-
-        if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
-            return false;
-
-        return juce::isPositiveAndNotGreaterThan (text.getIntValue() - low, high - low);
+        juce::StringArray slugs;
+        for (int mode = 0; mode < CtMode::numMappedModes; ++mode)
+            slugs.add (CtMode::slugForType (mode));
+        return slugs.joinIntoString (", ");
     }
 
-    juce::Result checkMap (const juce::ValueTree& map)
+    int textSizeOf (const juce::ValueTree& tree)
     {
-        const auto slug = map.getProperty (Tags::mode).toString();
-        const auto controls = map.getChildWithName (Tags::controls);
-        std::set<int> ids;
+        int size = tree.getType().toString().length();
 
-        for (const auto& control : controls)
+        for (int i = 0; i < tree.getNumProperties(); ++i)
         {
-            const auto id = control.getProperty (Tags::id);
-            if (! control.hasType (Tags::control) || ! isInteger (id, 1, numControls) || ! ids.insert ((int) id).second)
-                return juce::Result::fail ("the map of \"" + slug + "\" has a control with a wrong or repeated id");
-
-            if (! isInteger (control.getProperty (Tags::chan), 1, 16) || ! isInteger (control.getProperty (Tags::value), 0, 255))
-                return juce::Result::fail ("the map of \"" + slug + "\" has a control " + id.toString()
-                                           + " whose channel or value is not a number in range");
+            const auto name = tree.getPropertyName (i);
+            size += name.toString().length() + tree.getProperty (name).toString().length();
         }
 
-        if ((int) ids.size() != numControls)
-            return juce::Result::fail ("the map of \"" + slug + "\" does not have all 114 controls");
+        for (const auto& child : tree)
+            size += textSizeOf (child);
+
+        return size;
+    }
+
+    juce::Result checkControl (const juce::ValueTree& control, std::set<int>& ids)
+    {
+        if (! control.hasType (Tags::control))
+            return juce::Result::fail ("its controls hold an element <" + control.getType().toString() + "> that is not a control");
+
+        const auto idText = control.getProperty (Tags::id).toString();
+        const auto id = tesk::OutsideText::wholeNumber (idText, 1, numControls);
+        if (! id.has_value())
+            return juce::Result::fail ("it has a control whose id " + idText.quoted() + " is not one of 1 to 114");
+
+        const auto which = "control " + juce::String (*id);
+
+        if (! ids.insert (*id).second)
+            return juce::Result::fail ("it has " + which + " twice");
+
+        if (control.getNumChildren() > 0)
+            return juce::Result::fail (which + " holds elements, which no control does");
+
+        const auto kind = CtKind::slugForType (Defa::typeForId (*id));
+        if (const auto given = control.getProperty (Tags::kind).toString(); given != kind)
+            return juce::Result::fail (which + " is a " + kind + (given.isEmpty() ? ", but has no kind" : ", not a " + given.quoted()));
+
+        const auto type = control.getProperty (Tags::type).toString();
+        if (! control.hasProperty (Tags::type) || ! juce::StringArray { "note", "cc", "pitch", "" }.contains (type))
+            return juce::Result::fail (which + " has no message type of note, cc, pitch or program change");
+
+        if (! tesk::OutsideText::wholeNumber (control.getProperty (Tags::chan).toString(), 1, 16).has_value())
+            return juce::Result::fail (which + " has the channel " + control.getProperty (Tags::chan).toString().quoted()
+                                       + ", not one of 1 to 16");
+
+        if (! tesk::OutsideText::wholeNumber (control.getProperty (Tags::value).toString(), 0, 255).has_value())
+            return juce::Result::fail (which + " has the value " + control.getProperty (Tags::value).toString().quoted()
+                                       + ", not one of 0 to 255");
 
         return juce::Result::ok();
     }
 }
 
-juce::Result read (const juce::String& text, juce::ValueTree& modes)
+juce::Result checkMap (const juce::ValueTree& map)
 {
+    if (! map.hasType (Tags::map))
+        return juce::Result::fail ("its root element is <" + map.getType().toString() + ">, not <map>");
+
+    const auto slug = map.getProperty (Tags::mode).toString();
+    if ((int) CtMode (slug) >= CtMode::numMappedModes)
+        return juce::Result::fail ("its mode " + slug.quoted() + " is not one of " + modeList());
+
+    if (map.getNumChildren() != 1 || ! map.getChild (0).hasType (Tags::controls))
+    {
+        for (const auto& child : map)
+            if (! child.hasType (Tags::controls))
+                return juce::Result::fail ("it holds an element <" + child.getType().toString() + "> that a map does not have");
+
+        return juce::Result::fail (map.getNumChildren() == 0 ? "it has no controls" : "it has more than one list of controls");
+    }
+
+    if (textSizeOf (map) > largestMapText)
+        return juce::Result::fail ("its texts are longer than 256 kB, far longer than any map's");
+
+    std::set<int> ids;
+    for (const auto& control : map.getChild (0))
+        if (auto checked = checkControl (control, ids); checked.failed())
+            return checked;
+
+    if ((int) ids.size() != numControls)
+        return juce::Result::fail ("it has " + juce::String ((int) ids.size()) + " of the 114 controls");
+
+    return juce::Result::ok();
+}
+
+Restored read (const juce::String& text)
+{
+    Restored restored;
     juce::ValueTree tree;
+
     if (auto parsed = tesk::SafeXml::readTree (text.toRawUTF8(), text.getNumBytesAsUTF8(), savedShape, tree); parsed.failed())
-        return juce::Result::fail ("the saved maps are not readable: " + parsed.getErrorMessage());
+    {
+        restored.problems.add ("the saved maps are not readable: " + parsed.getErrorMessage());
+        return restored;
+    }
 
     if (! tree.hasType (Tags::modes))
-        return juce::Result::fail ("the saved maps are not a \"modes\" tree");
+    {
+        restored.problems.add ("the saved maps are not a \"modes\" tree");
+        return restored;
+    }
 
-    juce::ValueTree result (Tags::modes);
+    restored.modes = juce::ValueTree (Tags::modes);
 
     for (int mode = 0; mode < CtMode::numMappedModes; ++mode)
     {
+        const auto name = "the saved map of \"" + CtMode::nameForType (mode) + "\"";
         juce::ValueTree found;
+        int seen = 0;
 
         for (const auto& map : tree)
         {
-            if (! map.hasType (Tags::map) || CtMap (map).getCtMode() != mode)
+            if (! map.hasType (Tags::map) || (int) CtMap (map).getCtMode() != mode)
                 continue;
 
-            if (found.isValid())
-                return juce::Result::fail ("the saved maps hold \"" + CtMode (mode).getSlug() + "\" twice");
+            if (++seen > 1)
+            {
+                restored.problems.add ("a second saved map of \"" + CtMode::nameForType (mode) + "\" was left out");
+                continue;
+            }
 
-            found = map;
+            if (const auto checked = checkMap (map); checked.failed())
+                restored.problems.add (name + " was left out: " + checked.getErrorMessage());
+            else
+                found = map;
         }
 
-        if (! found.isValid())
-            return juce::Result::fail ("the saved maps lack \"" + CtMode (mode).getSlug() + "\"");
-
-        if (auto check = checkMap (found); check.failed())
-            return check;
-
         // Moved out of the parsed tree, which is thrown away: no copy.
-        tree.removeChild (found, nullptr);
-        result.appendChild (found, nullptr);
+        if (found.isValid())
+        {
+            tree.removeChild (found, nullptr);
+            restored.modes.appendChild (found, nullptr);
+        }
+        else if (seen == 0)
+        {
+            restored.problems.add ("there is no saved map of \"" + CtMode::nameForType (mode) + "\"");
+        }
     }
 
     // A current mode without a map of its own (a file of another mode was loaded) starts as MCP.
     const CtMode current (tree.getProperty ("current").toString());
-    result.setProperty ("current", (int) current < CtMode::numMappedModes ? current.getSlug() : CtMode (0).getSlug(), nullptr);
+    restored.modes.setProperty ("current", (int) current < CtMode::numMappedModes ? current.getSlug() : CtMode (0).getSlug(), nullptr);
 
-    modes = result;
-    return juce::Result::ok();
+    return restored;
 }
 }

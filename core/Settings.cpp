@@ -1,13 +1,19 @@
 #include "core/Settings.h"
 
 #include "platform/OutsideText.h"
+#include "platform/WholeFile.h"
 
 namespace
 {
-    // The file holds four maps, about 60 kB of text compressed to a few kB.
-    constexpr size_t largestSettingsFile = 4 * 1024 * 1024;
+    // The file holds four maps, about 60 kB of text compressed to a few kB; four maps of the
+    // largest size a map may have still fit, incompressible.
+    constexpr size_t largestSettingsFile = 8 * 1024 * 1024;
     constexpr size_t largestSettingsText = 16 * 1024 * 1024;
     constexpr int mostSettingsValues = 1000;
+    constexpr int mostCopies = 99;
+
+    const char* const compressedMagic = "CPRP";
+    const char* const plainMagic = "PROP";
 
     juce::MemoryBlock decompressed (const void* data, size_t numBytes)
     {
@@ -28,53 +34,37 @@ namespace
         return text;
     }
 
-    /** Whether the framework's binary reader takes the file whole and unharmed: its magic
-        number, then (compressed or not) a count and that many keys and values, each NUL-ended
-        UTF-8 text, and nothing after them. The framework would hand anything else to its XML
-        reader, and read invalid UTF-8 with its unchecked decoder. */
-    bool isReadableSettingsFile (const juce::File& file)
+    /** The folder desktop programs keep their settings in on Linux, per user. */
+    juce::File configurationFolder()
     {
-        const auto contents = tesk::OutsideText::readFile (file, largestSettingsFile);
-        const auto* bytes = static_cast<const char*> (contents.bytes.getData());
-        const auto size = contents.bytes.getSize();
+        const auto configured = tesk::OutsideText::environmentVariable ("XDG_CONFIG_HOME", {});
+        if (configured.startsWithChar ('/'))
+            return juce::File (configured);
 
-        if (! contents.opened || contents.tooLarge || size < 8)
-            return false;
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+    }
 
-        juce::MemoryBlock payload;
+    juce::File redirectedFolder()
+    {
+        const auto redirect = tesk::OutsideText::environmentVariable ("TESK_SETTINGS_DIR", {}).trim();
+        return juce::File::isAbsolutePath (redirect) ? juce::File (redirect) : juce::File();
+    }
 
-        if (std::memcmp (bytes, "CPRP", 4) == 0)
-            payload = decompressed (bytes + 4, size - 4);
-        else if (std::memcmp (bytes, "PROP", 4) == 0)
-            payload.append (bytes + 4, size - 4);
-        else
-            return false;
+    /** The common file where it can be written, else the user's, as the framework would choose. */
+    juce::File chooseFile()
+    {
+        auto options = Settings::storageOptions();
+        const auto common = options.getDefaultFile();
+        options.commonToAllUsers = false;
+        const auto user = options.getDefaultFile();
 
-        if (payload.getSize() < 4 || payload.getSize() > largestSettingsText)
-            return false;
+        if (common == user)
+            return common;
 
-        const auto* p = static_cast<const char*> (payload.getData());
-        const auto* end = p + payload.getSize();
-        const int numValues = (int) juce::ByteOrder::littleEndianInt (p);
-        p += 4;
-
-        if (numValues < 0 || numValues > mostSettingsValues)
-            return false;
-
-        for (int i = 0; i < numValues * 2; ++i)
-        {
-            const auto* terminator = static_cast<const char*> (std::memchr (p, 0, (size_t) (end - p)));
-            if (terminator == nullptr || ! tesk::OutsideText::isValidUtf8 (p, (size_t) (terminator - p)))
-                return false;
-
-            // Keys are never empty; a value may be.
-            if (i % 2 == 0 && terminator == p)
-                return false;
-
-            p = terminator + 1;
-        }
-
-        return p == end;
+        const auto folder = common.getParentDirectory();
+        const bool writable = folder.createDirectory().wasOk()
+                              && (common.existsAsFile() ? common.hasWriteAccess() : folder.hasWriteAccess());
+        return writable ? common : user;
     }
 }
 
@@ -92,35 +82,205 @@ juce::PropertiesFile::Options Settings::storageOptions()
     options.millisecondsBeforeSaving = 3000;
     options.processLock = nullptr;
 
-    // An absolute folder name replaces the framework's default location.
-    const auto redirect = tesk::OutsideText::environmentVariable ("TESK_SETTINGS_DIR", {}).trim();
-    if (juce::File::isAbsolutePath (redirect))
-        options.folderName = redirect;
+   #if JUCE_LINUX || JUCE_BSD
+    // An absolute folder name replaces the framework's "/var" or home folder.
+    options.folderName = configurationFolder().getChildFile ("NorvikSound").getFullPathName();
+   #endif
+
+    if (const auto redirect = redirectedFolder(); redirect != juce::File())
+        options.folderName = redirect.getFullPathName();
 
     return options;
 }
 
-Settings::Settings()
+juce::Array<juce::File> Settings::oldLocations()
 {
-    properties.setStorageParameters (storageOptions());
-    setAsideUnreadableFiles();
-}
+    juce::Array<juce::File> files;
 
-void Settings::setAsideUnreadableFiles()
-{
-    // The framework opens both the common and the user's file as soon as either is asked for.
+   #if JUCE_LINUX || JUCE_BSD
+    if (redirectedFolder() != juce::File())
+        return files;
+
+    auto options = storageOptions();
+    options.folderName = "NorvikSound/KelvoProX";
+
     for (const bool common : { true, false })
     {
-        auto options = storageOptions();
         options.commonToAllUsers = common;
-        const auto file = options.getDefaultFile();
+        if (const auto old = options.getDefaultFile(); old.existsAsFile())
+            files.add (old);
+    }
 
-        if (! file.existsAsFile() || isReadableSettingsFile (file) || setAside.contains (file))
+    // Whichever was written last holds the latest maps.
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               { return a.getLastModificationTime() > b.getLastModificationTime(); });
+   #endif
+
+    return files;
+}
+
+Settings::Settings() : file (chooseFile()) {}
+
+Settings::Contents Settings::read() const
+{
+    Contents contents;
+    contents.readFrom = file;
+
+    if (tesk::WholeFile::kindOf (file) == tesk::WholeFile::Kind::missing)
+    {
+        const auto old = oldLocations();
+        contents.readFrom = old.isEmpty() ? juce::File() : old.getFirst();
+
+        if (contents.readFrom == juce::File())
+            return contents;
+    }
+
+    const auto bytes = tesk::OutsideText::readFile (contents.readFrom, largestSettingsFile);
+
+    if (bytes.notAFile.isNotEmpty())
+        contents.problem = contents.readFrom.getFileName() + " is not a settings file: " + bytes.notAFile;
+    else if (! bytes.opened)
+        contents.problem = contents.readFrom.getFullPathName() + " cannot be read";
+    else if (bytes.tooLarge)
+        contents.problem = "the settings file is larger than 8 MB, far larger than any settings";
+    else if (auto decoded = decode (bytes.bytes, contents.values); decoded.failed())
+        contents.problem = "the settings file is damaged: " + decoded.getErrorMessage();
+
+    if (contents.problem.isNotEmpty())
+        contents.values.clear();
+
+    return contents;
+}
+
+juce::Result Settings::keepCopy (const Contents& contents, juce::File& copy) const
+{
+    // A file of the old location stays where it is, as it was.
+    if (contents.readFrom != file)
+    {
+        copy = contents.readFrom;
+        return juce::Result::ok();
+    }
+
+    for (int number = 1; number <= mostCopies; ++number)
+    {
+        const auto candidate = file.getSiblingFile (file.getFileName() + ".bad" + (number > 1 ? "." + juce::String (number) : juce::String()));
+        if (tesk::WholeFile::kindOf (candidate) != tesk::WholeFile::Kind::missing)
             continue;
 
-        // Kept beside the original for whoever wants to look at it, out of the framework's way.
-        const auto bad = file.withFileExtension (file.getFileExtension().substring (1) + ".bad");
-        if (file.moveFileTo (bad))
-            setAside.add (file);
+        if (const auto copied = tesk::WholeFile::copy (file, candidate); copied.failed())
+            return juce::Result::fail ("it could not be copied to " + candidate.getFileName() + ": " + copied.getErrorMessage());
+
+        copy = candidate;
+        return juce::Result::ok();
     }
+
+    return juce::Result::fail (juce::String (mostCopies) + " earlier copies (" + file.getFileName() + ".bad …) are in the way");
+}
+
+juce::Result Settings::write (const juce::StringPairArray& values)
+{
+    const auto result = [&]
+    {
+        if (held.isNotEmpty())
+            return juce::Result::fail (held);
+
+        const auto folder = file.getParentDirectory();
+        if (const auto made = folder.createDirectory(); made.failed())
+            return juce::Result::fail ("the folder " + folder.getFullPathName() + " cannot be made: " + made.getErrorMessage());
+
+        const auto bytes = encode (values);
+        if (const auto written = tesk::WholeFile::replace (file, bytes.getData(), bytes.getSize()); written.failed())
+            return juce::Result::fail (file.getFullPathName() + ": " + written.getErrorMessage());
+
+        return juce::Result::ok();
+    }();
+
+    writeProblem = result.failed() ? result.getErrorMessage() : juce::String();
+    return result;
+}
+
+void Settings::holdWrites (const juce::String& why)
+{
+    held = why;
+}
+
+juce::MemoryBlock Settings::encode (const juce::StringPairArray& values)
+{
+    juce::MemoryOutputStream out;
+    out.write (compressedMagic, 4);
+
+    {
+        juce::GZIPCompressorOutputStream zipped (out, 9);
+        zipped.writeInt (values.size());
+
+        for (int i = 0; i < values.size(); ++i)
+        {
+            zipped.writeString (values.getAllKeys()[i]);
+            zipped.writeString (values.getAllValues()[i]);
+        }
+    }
+
+    return out.getMemoryBlock();
+}
+
+juce::Result Settings::decode (const juce::MemoryBlock& bytes, juce::StringPairArray& values)
+{
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto size = bytes.getSize();
+
+    if (size < 8)
+        return juce::Result::fail ("it is too short");
+
+    juce::MemoryBlock payload;
+
+    if (std::memcmp (data, compressedMagic, 4) == 0)
+        payload = decompressed (data + 4, size - 4);
+    else if (std::memcmp (data, plainMagic, 4) == 0)
+        payload.append (data + 4, size - 4);
+    else
+        return juce::Result::fail ("it does not begin as a settings file does");
+
+    if (payload.getSize() < 4 || payload.getSize() > largestSettingsText)
+        return juce::Result::fail ("its contents are cut off or far too long");
+
+    const auto* p = static_cast<const char*> (payload.getData());
+    const auto* end = p + payload.getSize();
+    const int numValues = (int) juce::ByteOrder::littleEndianInt (p);
+    p += 4;
+
+    if (numValues < 0 || numValues > mostSettingsValues)
+        return juce::Result::fail ("it announces " + juce::String (numValues) + " values");
+
+    juce::StringPairArray decodedValues (false);
+
+    for (int i = 0; i < numValues; ++i)
+    {
+        juce::String pair[2];
+
+        for (auto& text : pair)
+        {
+            const auto* terminator = static_cast<const char*> (std::memchr (p, 0, (size_t) (end - p)));
+            if (terminator == nullptr)
+                return juce::Result::fail ("it is cut off");
+
+            const auto checked = tesk::OutsideText::fromUtf8 (p, (size_t) (terminator - p));
+            if (! checked.has_value())
+                return juce::Result::fail ("it holds text that is not UTF-8");
+
+            text = *checked;
+            p = terminator + 1;
+        }
+
+        // Keys are never empty; a value may be.
+        if (pair[0].isEmpty())
+            return juce::Result::fail ("it holds a value without a name");
+
+        decodedValues.set (pair[0], pair[1]);
+    }
+
+    if (p != end)
+        return juce::Result::fail ("it goes on after its last value");
+
+    values = decodedValues;
+    return juce::Result::ok();
 }

@@ -57,8 +57,9 @@ SurfaceState::Presence SurfaceState::getPresence() const
     if (upgrading)
         return Presence::upgrading;
 
+    // A surface waiting in its loader has no output to choose, and is still the one to tell of.
     if (chosen.isEmpty())
-        return Presence::noneChosen;
+        return loaderSeen ? Presence::inLoader : Presence::noneChosen;
 
     // Until ports were seen, the output is taken to be there: a send will say if it is not.
     if (! portsKnown || seenOutputs.contains (chosen))
@@ -96,7 +97,8 @@ juce::String SurfaceState::outputLine() const
     {
         case Presence::noneChosen: return "No output chosen: Connect chooses one";
         case Presence::gone:       return output + " (gone: plug it in again to send to it)";
-        case Presence::inLoader:   return output + " (in its firmware loader: recover it from Firmware Upgrade)";
+        case Presence::inLoader:   return (chosen.isEmpty() ? juce::String ("A surface") : output)
+                                          + " (in its firmware loader: recover it from Firmware Upgrade)";
         case Presence::upgrading:  return output + " (being upgraded)";
         case Presence::present:    break;
     }

@@ -30,7 +30,8 @@ juce::MidiMessage TrafficEntry::toMessage() const
 }
 
 //==============================================================================
-TrafficQueue::TrafficQueue (int capacity) : fifo (capacity), slots ((size_t) capacity) {}
+// The framework's FIFO keeps one slot free to tell full from empty.
+TrafficQueue::TrafficQueue (int capacity) : fifo (capacity + 1), slots ((size_t) capacity + 1) {}
 
 bool TrafficQueue::push (const TrafficEntry& entry)
 {

@@ -27,6 +27,7 @@ struct TrafficEntry
 class TrafficQueue
 {
 public:
+    /** Holds up to `capacity` entries. */
     explicit TrafficQueue (int capacity);
 
     /** From the producer's thread; false (and counted as lost) when the queue is full. */

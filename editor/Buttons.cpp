@@ -1,5 +1,7 @@
 #include "editor/Buttons.h"
 
+#include "editor/EditorLookAndFeel.h"
+
 #include "model/Arrays.h"
 #include "model/Assignment.h"
 #include "model/ControlDescription.h"
@@ -10,13 +12,11 @@
 MappableButton::MappableButton (const juce::String& componentName)
     : juce::TextButton (componentName)
 {
-    setColour (juce::TextButton::buttonColourId, juce::Colour (0xff222222));
-    // Selected: an opaque accent with an outline (the look draws it), never paler than the rest.
-    setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1f6fe0));
-    // The face is dark whatever the look-and-feel's scheme, so the text must be light on it.
-    setColour (juce::TextButton::textColourOffId, juce::Colour (0xffeeeeee));
-    setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    // The look draws the face in its light or dark style; the button keeps no colours of its own.
     setClickingTogglesState (false);
+
+    // The picture takes the keyboard as a whole (Tab reaches it once; the arrows move within it).
+    setWantsKeyboardFocus (false);
 }
 
 MappableButton::~MappableButton() = default;
@@ -120,10 +120,22 @@ void MappableButton::updateText()
         repaint();
     }
 
+    const auto newFace = controlId > 0 ? Defa::keyFace (map, kind, controlId, getIntValue()) : Defa::KeyFace { text, {} };
+    const bool faceChanged = newFace.primary != face.primary || newFace.secondary != face.secondary;
+    face = newFace;
+
     if (label != nullptr)
-        label->setText (text, juce::dontSendNotification);
+    {
+        // A label shows both lines, the message under the function.
+        label->setText (face.secondary.isEmpty() ? face.primary : face.primary + "\n" + face.secondary, juce::dontSendNotification);
+    }
     else
+    {
         setButtonText (text);
+
+        if (faceChanged)
+            repaint();
+    }
 }
 
 juce::String MappableButton::getLabelText()
@@ -135,19 +147,47 @@ void MappableButton::paintButton (juce::Graphics& g, bool highlighted, bool down
 {
     juce::TextButton::paintButton (g, highlighted, down);
 
-    // A small dot in the corner: this control no longer does what the mode's factory map says.
+    // A small mark in the corner, in a colour nothing else has: this control no longer does what
+    // the mode's factory map says.
     if (changedFromFactory)
     {
-        const auto dot = juce::Rectangle<float> (7.0f, 7.0f).withPosition ((float) getWidth() - 9.0f, 2.0f);
-        g.setColour (juce::Colour (0xffffb000));
-        g.fillEllipse (dot);
-        g.setColour (juce::Colours::black.withAlpha (0.6f));
-        g.drawEllipse (dot, 1.0f);
+        const auto& palette = dynamic_cast<EditorLookAndFeel*> (&getLookAndFeel()) != nullptr
+                                  ? static_cast<EditorLookAndFeel&> (getLookAndFeel()).getPalette()
+                                  : EditorPalette::light();
+        g.setColour (palette.changed);
+        juce::Path corner;
+        const auto w = (float) getWidth();
+        corner.addTriangle (w - 11.0f, 1.0f, w - 1.0f, 1.0f, w - 1.0f, 11.0f);
+        g.fillPath (corner);
     }
 }
 
 //==============================================================================
 MapComboBox::~MapComboBox() = default;
+
+namespace
+{
+    bool opensList (juce::ComboBox& box, const juce::KeyPress& key)
+    {
+        if (key == juce::KeyPress (juce::KeyPress::spaceKey))
+        {
+            box.showPopup();
+            return true;
+        }
+
+        return false;
+    }
+}
+
+bool MapComboBox::keyPressed (const juce::KeyPress& key)
+{
+    return opensList (*this, key) || juce::ComboBox::keyPressed (key);
+}
+
+bool ControlModeComboBox::keyPressed (const juce::KeyPress& key)
+{
+    return opensList (*this, key) || juce::ComboBox::keyPressed (key);
+}
 
 //==============================================================================
 ControlModeComboBox::ControlModeComboBox (CtMode current)

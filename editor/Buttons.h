@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "model/Assignment.h"
 #include "model/ControllerMap.h"
 
 /** The on-screen counterpart of one physical control.
@@ -31,6 +32,10 @@ public:
 
     /** Shows the assignment in this label instead of the caption. The label must outlive the button. */
     void setLabel (juce::Label* newLabel);
+    bool hasLabel() const { return label != nullptr; }
+
+    /** What the key shows: what it does in the mode over what it sends. */
+    Defa::KeyFace getFace() const { return face; }
 
     void setType (CtKind newKind) { kind = newKind; }
     CtKind getType() const { return kind; }
@@ -66,6 +71,7 @@ private:
     int controlId = -1;
     bool bound = false;
     bool changedFromFactory = false;
+    Defa::KeyFace face;
     juce::ValueTree node;
     juce::Value value { juce::var (0) };
     juce::Value chan;
@@ -87,6 +93,9 @@ public:
     /** The integer of the selected item; 0 with nothing selected. */
     int getMappedValue() const { return values[getSelectedItemIndex()]; }
 
+    /** Space opens the list, as Return does. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
 private:
     juce::Array<int> values;
 
@@ -102,6 +111,9 @@ public:
 
     /** The mode of the selected item; CtMode (-1) with nothing selected. */
     CtMode getSelectedMode() const { return CtMode (getSelectedItemIndex()); }
+
+    /** Space opens the list, as Return does. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlModeComboBox)

@@ -7,6 +7,10 @@ CommandRow::CommandRow()
         button.setButtonText (caption);
         button.setComponentID (id);
         button.addListener (this);
+
+        // A click leaves the keyboard where it was: a Return meant for the alert a command opens
+        // must never run the command again.
+        button.setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (button);
     };
 
@@ -15,6 +19,11 @@ CommandRow::CommandRow()
     addCommand (sendButton, "Send Data", "sendButton");
     addCommand (firmwareButton, "Firmware Upgrade", "firmwareButton");
     addCommand (connectButton, "Connect", "connectButton");
+
+    saveButton.setTooltip ("Save the map to a file (Ctrl+S; Ctrl+Shift+S asks where)");
+    loadButton.setTooltip ("Load a map file (Ctrl+O)");
+    firmwareButton.setTooltip ("Upgrade the surface's firmware, or recover one waiting in its firmware loader");
+    connectButton.setTooltip ("Choose the MIDI output the map is sent to");
 
     // Clicks between the buttons reach the panel.
     setInterceptsMouseClicks (false, true);
@@ -28,10 +37,17 @@ CommandRow::~CommandRow()
 
 void CommandRow::showSendDue (bool due, const juce::String& why)
 {
+    // Amber on either look, with dark text that reads on it.
     if (due)
+    {
         sendButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffffd27a));
+        sendButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff1d2128));
+    }
     else
+    {
         sendButton.removeColour (juce::TextButton::buttonColourId);
+        sendButton.removeColour (juce::TextButton::textColourOffId);
+    }
 
     sendButton.setTooltip (why);
 }
@@ -50,12 +66,16 @@ void CommandRow::buttonClicked (juce::Button* button)
 
 void CommandRow::resized()
 {
-    const int width = 94;
-    const int spacing = 12;
+    // Firmware Upgrade alone at the left; the map's commands together at the right.
+    const int spacing = 8;
+    const int width = juce::jmin (110, (getWidth() - 4 * spacing - 16) / 5);
 
-    firmwareButton.setBounds (65, 0, width, rowHeight);
-    connectButton.setBounds (65 + width + 184, 0, width, rowHeight);
-    sendButton.setBounds (connectButton.getRight() + spacing, 0, width, rowHeight);
-    loadButton.setBounds (sendButton.getRight() + spacing, 0, width, rowHeight);
-    saveButton.setBounds (loadButton.getRight() + spacing, 0, width, rowHeight);
+    auto area = getLocalBounds();
+    firmwareButton.setBounds (area.removeFromLeft (width));
+
+    for (auto* button : { &saveButton, &loadButton, &sendButton, &connectButton })
+    {
+        button->setBounds (area.removeFromRight (width));
+        area.removeFromRight (spacing);
+    }
 }

@@ -20,7 +20,7 @@ public:
 
     void resized() override;
 
-    static constexpr int rowHeight = 23;
+    static constexpr int rowHeight = 28;
 
 private:
     void buttonClicked (juce::Button* button) override;

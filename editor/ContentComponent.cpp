@@ -17,6 +17,10 @@ namespace
     void showAlert (const juce::String& title, const juce::String& message,
                     juce::MessageBoxIconType icon = juce::MessageBoxIconType::WarningIcon)
     {
+        // With no screen there is no window to show (the status bar says it all the same).
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            return;
+
         juce::AlertWindow::showMessageBoxAsync (icon, title, message);
     }
 
@@ -63,29 +67,46 @@ ContentComponent::ContentComponent (KelvoProX& c)
 
     // The picture lies under the rows, which lie over its lower part.
     addAndMakeVisible (picture);
-    addAndMakeVisible (choosers);
+    addAndMakeVisible (inspector);
     addAndMakeVisible (commands);
     addAndMakeVisible (status);
 
-    choosers.onModeChosen = [this] (CtMode mode)
-    {
-        document.switchMode (mode);
-        stabilizeControls();
-        showState();
-    };
-
+    inspector.onModeChosen = [this] (CtMode mode) { chooseMode (mode); };
     commands.onCommand = [this] (CommandRow::Command command) { runCommand (command); };
-    status.onFollowChanged = [this] (bool follow) { surface.setFollowSurface (follow); };
-    status.onMonitor = [this] { openMonitor(); };
+
+    followToggle.setComponentID ("followToggle");
+    followToggle.setToggleState (true, juce::dontSendNotification);
+    followToggle.setTooltip ("Touching a control on the surface selects it here");
+    followToggle.onClick = [this] { surface.setFollowSurface (followToggle.getToggleState()); };
+    addAndMakeVisible (followToggle);
+
+    monitorButton.setButtonText ("MIDI Monitor");
+    monitorButton.setComponentID ("monitorButton");
+    monitorButton.setTooltip ("Every message to and from the surface (Ctrl+M)");
+    monitorButton.onClick = [this] { openMonitor(); };
+    addAndMakeVisible (monitorButton);
+
+    // Tab goes through the picture, the inspector, the commands, then the live link's switches
+    // (the order is kept among siblings: each part orders its own).
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    int order = 1;
+    for (auto* part : std::initializer_list<juce::Component*> { &picture, &inspector, &commands, &followToggle, &monitorButton })
+        part->setExplicitFocusOrder (order++);
 
     logoImage = loadImage (BinaryData::NorvikLogo_png, BinaryData::NorvikLogo_pngSize);
     xImage = loadImage (BinaryData::KelvoProX_png, BinaryData::KelvoProX_pngSize);
     xsImage = loadImage (BinaryData::KelvoProXS_png, BinaryData::KelvoProXS_pngSize);
 
     core.setPID (norvik::Product::KelvoProX);
+    applyLook (core.getPreference ("look", "light") == "dark");
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
-    if (const auto problem = core.takeSettingsProblem(); problem.isNotEmpty())
-        document.tell (problem);
+    document.onNoticeChange = [this] { showState(); };
+    status.onTextClicked = [this]
+    {
+        document.dismissNotice();
+        showState();
+    };
 
     modes.addListener (this);
 
@@ -102,6 +123,10 @@ ContentComponent::ContentComponent (KelvoProX& c)
 
 ContentComponent::~ContentComponent()
 {
+    document.onNoticeChange = nullptr;
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    if (monitorWindow != nullptr)
+        monitorWindow->setLookAndFeel (nullptr);
     monitorWindow.reset();
     core.getSurfaceState().removeListener (this);
     surface.removeListener (this);
@@ -117,19 +142,69 @@ void ContentComponent::handleAsyncUpdate()
 
 void ContentComponent::showState()
 {
-    status.show (document.getStatus(), document.getOutputText());
+    // A notice stands in front of what happened until it no longer holds or is clicked away.
+    if (const auto notice = document.getNotice(); notice.isNotEmpty())
+    {
+        status.showStatus (notice + " (Click to dismiss.)", true);
+    }
+    else
+    {
+        const auto& whatHappened = document.getStatus();
+        status.showStatus (whatHappened, whatHappened.isNotEmpty() && whatHappened == failureStatus);
+    }
+    status.showSurface (core.getSurfaceState());
 
     const bool due = document.isSendDue();
-    commands.showSendDue (due, due ? "The surface has not received this map yet" : "The surface holds this map");
+    commands.showSendDue (due, (due ? "The surface has not received this map yet" : "The surface holds this map")
+                                   + juce::String (": Send Data sends it (Ctrl+Enter)"));
 
     if (onTitleChange != nullptr)
         onTitleChange (document.getWindowTitle());
 }
 
+void ContentComponent::showFailure (const juce::String& title, const juce::String& message)
+{
+    failureStatus = document.getStatus();
+    showState();
+    showAlert (title, message);
+}
+
+void ContentComponent::chooseMode (CtMode mode)
+{
+    document.switchMode (mode);
+    stabilizeControls();
+    showState();
+}
+
+void ContentComponent::setDarkLook (bool dark)
+{
+    applyLook (dark);
+    core.setPreference ("look", dark ? "dark" : "light");
+}
+
+void ContentComponent::applyLook (bool dark)
+{
+    lookAndFeel.setDark (dark);
+
+    // Dialogs, alerts and lists are drawn with the program's look.
+    if (auto* shared = dynamic_cast<EditorLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()); shared != &lookAndFeel && shared != nullptr)
+        shared->setDark (dark);
+
+    sendLookAndFeelChange();
+
+    if (monitorWindow != nullptr)
+    {
+        monitorWindow->setBackgroundColour (lookAndFeel.getPalette().window);
+        monitorWindow->sendLookAndFeelChange();
+    }
+
+    repaint();
+}
+
 void ContentComponent::stabilizeControls()
 {
     picture.rebind();
-    choosers.refresh();
+    inspector.refresh();
 }
 
 //==============================================================================
@@ -159,6 +234,38 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
     const auto mods = key.getModifiers();
     const bool command = mods.isCommandDown() || mods.isCtrlDown();
     const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+
+    if (command && ! mods.isAltDown())
+    {
+        const int code = key.getKeyCode();
+
+        if (code == juce::KeyPress::returnKey)
+        {
+            runCommand (CommandRow::Command::sendData);
+            return true;
+        }
+
+        if (letter == 'M')
+        {
+            openMonitor();
+            return true;
+        }
+
+        if (inRange (code, '1', '0' + CtMode::numMappedModes))
+        {
+            chooseMode (CtMode (code - '1'));
+            return true;
+        }
+
+        if (code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd || code == '-'
+            || code == juce::KeyPress::numberPadSubtract || code == '0' || code == juce::KeyPress::numberPad0)
+        {
+            if (onZoom != nullptr)
+                onZoom (code == '0' || code == juce::KeyPress::numberPad0 ? 0
+                        : (code == '-' || code == juce::KeyPress::numberPadSubtract ? -1 : 1));
+            return true;
+        }
+    }
 
     // R goes on to the window as well, as every key the panel had before.
     if (! command && ! mods.isAltDown() && letter == 'R')
@@ -230,6 +337,12 @@ void ContentComponent::openMonitor()
     {
         monitorWindow = std::make_unique<MonitorWindow> (surface, core.getSurfaceState());
         tooltips.watch (*monitorWindow);
+
+        monitorWindow->setLookAndFeel (&lookAndFeel);
+        monitorWindow->setBackgroundColour (lookAndFeel.getPalette().window);
+
+        // Beside the editor, so the picture (and a touched control's flash) stays in view.
+        monitorWindow->placeBeside (*this);
     }
 
     monitorWindow->setVisible (true);
@@ -268,7 +381,7 @@ void ContentComponent::sendMapping()
     showState();
 
     if (result.failed())
-        showAlert ("Send Mapping", result.getErrorMessage());
+        showFailure ("Send Mapping", result.getErrorMessage());
     else
         showAlert ("Send Mapping", "Done!", juce::MessageBoxIconType::InfoIcon);
 }
@@ -286,8 +399,14 @@ void ContentComponent::openMapFile (const juce::File& file)
     const auto result = document.load (file);
 
     if (result.failed())
-        showAlert ("Load Mapping", result.getErrorMessage());
+        showFailure ("Load Mapping", result.getErrorMessage());
 
+    handleAsyncUpdate();
+}
+
+void ContentComponent::openHandedOverFile (const juce::File& file)
+{
+    document.loadHandedOver (file);
     handleAsyncUpdate();
 }
 
@@ -317,7 +436,7 @@ void ContentComponent::saveMapping()
         showState();
 
         if (result.failed())
-            showAlert ("Save Mapping", result.getErrorMessage());
+            showFailure ("Save Mapping", result.getErrorMessage());
         return;
     }
 
@@ -340,7 +459,7 @@ void ContentComponent::saveMappingAs()
     showState();
 
     if (result.failed())
-        showAlert ("Save Mapping", result.getErrorMessage());
+        showFailure ("Save Mapping", result.getErrorMessage());
 }
 
 void ContentComponent::exportPicture()
@@ -363,7 +482,7 @@ void ContentComponent::exportPicture()
         return;
 
     if (const auto result = exportPictureTo (file); result.failed())
-        showAlert ("Export Picture", result.getErrorMessage());
+        showFailure ("Export Picture", result.getErrorMessage());
 }
 
 juce::Result ContentComponent::exportPictureTo (const juce::File& chosen)
@@ -441,9 +560,14 @@ void ContentComponent::mouseMove (const juce::MouseEvent& e)
     repaint();
 }
 
-void ContentComponent::mouseExit (const juce::MouseEvent&)
+void ContentComponent::mouseExit (const juce::MouseEvent& e)
 {
     show_x2xs = aboutHover = false;
+
+    // Out of the window, not into one of its parts: no tip stays behind.
+    if (! getLocalBounds().contains (e.getEventRelativeTo (this).getPosition()))
+        tooltips.hideTip();
+
     repaint();
 }
 
@@ -467,24 +591,50 @@ void ContentComponent::mouseDown (const juce::MouseEvent& e)
 //==============================================================================
 void ContentComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xffeeeeee));
+    const auto& palette = lookAndFeel.getPalette();
+    g.fillAll (palette.window);
 
-    const auto picture = getLocalBounds().reduced (SurfaceLayout::groundInset).withHeight (SurfaceLayout::groundHeight).toFloat();
-    g.setColour (juce::Colour (0xffc8c8c8));
-    g.fillRoundedRectangle (picture, 15.0f);
-    g.setColour (juce::Colour (0xffbbbbbb));
-    g.drawRoundedRectangle (picture, 15.0f, 2.0f);
+    // The ground: its edge and its face as rectangles and corner circles, which cost a fraction
+    // of a rounded path over the picture's whole area (twice as wide and high at 200 %).
+    const auto ground = getLocalBounds().reduced (SurfaceLayout::groundInset).withHeight (SurfaceLayout::groundHeight).toFloat();
+    const auto fillRounded = [&g] (juce::Rectangle<float> r, float corner)
+    {
+        g.fillRect (r.reduced (corner, 0.0f));
+        g.fillRect (r.reduced (0.0f, corner));
+        const auto d = corner * 2.0f;
+        for (const auto& c : { r.getTopLeft(), r.getTopRight().translated (-d, 0.0f), r.getBottomLeft().translated (0.0f, -d),
+                               r.getBottomRight().translated (-d, -d) })
+            g.fillEllipse (c.x, c.y, d, d);
+    };
+    g.setColour (palette.groundEdge);
+    fillRounded (ground, 12.0f);
+    g.setColour (palette.ground);
+    fillRounded (ground.reduced (1.0f), 11.0f);
 
     paintLogos (g);
+
+    // The changed mark's legend, in the ground's lower left corner.
+    {
+        // Under the channel strips, below the mixer section (which paints its own ground).
+        const auto legend = juce::Rectangle<float> (ground.getX() + 14.0f, ground.getBottom() - 16.0f, 260.0f, 14.0f);
+        juce::Path corner;
+        corner.addTriangle (legend.getX(), legend.getY() + 2.0f, legend.getX() + 11.0f, legend.getY() + 2.0f,
+                            legend.getX() + 11.0f, legend.getY() + 13.0f);
+        g.setColour (palette.changed);
+        g.fillPath (corner);
+        g.setColour (palette.mutedText);
+        g.setFont (juce::Font (EditorPalette::small));
+        g.drawText ("changed from the factory map", legend.withTrimmedLeft (17.0f), juce::Justification::centredLeft, true);
+    }
 
     const char* tip = aboutHover ? "About.." : (show_x2xs ? "KelvoProX <=> KelvoProXS" : nullptr);
 
     if (tip != nullptr)
     {
-        const juce::Rectangle<float> box (mousePos.x, mousePos.y - 20.0f, aboutHover ? 51.8f : 185.0f, 20.0f);
-        g.setColour (juce::Colour (0xdfffffff));
-        g.fillRoundedRectangle (box, 5.0f);
-        g.setColour (juce::Colours::black);
+        const juce::Rectangle<float> box (mousePos.x, mousePos.y - 22.0f, aboutHover ? 60.0f : 190.0f, 22.0f);
+        g.setColour (lookAndFeel.findColour (juce::TooltipWindow::backgroundColourId));
+        g.fillRoundedRectangle (box, 4.0f);
+        g.setColour (lookAndFeel.findColour (juce::TooltipWindow::textColourId));
         g.setFont (lookAndFeel.getTipFont());
         g.drawText (tip, box.toNearestIntEdges(), juce::Justification::centred, true);
     }
@@ -492,21 +642,84 @@ void ContentComponent::paint (juce::Graphics& g)
 
 void ContentComponent::paintLogos (juce::Graphics& g)
 {
+    // On the dark ground the artwork is drawn in the text's colour, by its shape alone.
+    const bool tint = lookAndFeel.isDark();
+    g.setColour (lookAndFeel.getPalette().text);
+
     g.drawImage (logoImage, 24, 24, logoImage.getWidth() / 2, logoImage.getHeight() / 2,
-                 0, 0, logoImage.getWidth(), logoImage.getHeight(), false);
+                 0, 0, logoImage.getWidth(), logoImage.getHeight(), tint);
 
     const auto& shown = isShowingXS() ? xsImage : xImage;
     const auto area = logoArea();
     g.drawImage (shown, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                 0, 0, shown.getWidth(), shown.getHeight(), false);
+                 0, 0, shown.getWidth(), shown.getHeight(), tint);
 }
 
 void ContentComponent::resized()
 {
-    picture.setBounds (getLocalBounds());
-    choosers.setBounds (0, getHeight() - 85, getWidth(), AttributeChoosers::rowHeight);
-    commands.setBounds (0, getHeight() - 33, getWidth(), CommandRow::rowHeight);
+    const auto bounds = getLocalBounds();
+    const int groundBottom = SurfaceLayout::groundInset + SurfaceLayout::groundHeight;
 
-    // The logo row's free space: two lines of status, and the surface's own switches under them.
-    status.setBounds (356, 8, 320, 54);
+    picture.setBounds (bounds);
+
+    auto below = bounds.withTop (groundBottom + 6);
+    status.setBounds (below.removeFromBottom (StatusBar::height));
+    below.removeFromBottom (8);
+    commands.setBounds (below.removeFromBottom (CommandRow::rowHeight).reduced (SurfaceLayout::groundInset, 0));
+    below.removeFromBottom (6);
+    inspector.setBounds (below.removeFromTop (Inspector::height));
+
+    // The live link's switches, stacked in the logo row right of the wordmark (the function
+    // area starts higher up, on the X).
+    const int left = logoArea().getRight() + 12;
+    followToggle.setBounds (left, 14, 124, 22);
+    monitorButton.setBounds (left + 2, 40, 104, 22);
+}
+
+void ContentComponent::showFocusRingOn (juce::Component* component)
+{
+    if (focusRingOn != nullptr)
+        repaint (focusRingArea().expanded (4));
+
+    focusRingOn = component;
+    repaint (focusRingArea().expanded (4));
+}
+
+juce::Rectangle<int> ContentComponent::focusRingArea() const
+{
+    if (focusRingOn == nullptr || ! isParentOf (focusRingOn) || ! focusRingOn->isVisible())
+        return {};
+
+    juce::Component* around = focusRingOn;
+
+    // The picture has the focus as a whole; its selected control is where the keys act.
+    if (focusRingOn == &picture)
+    {
+        auto& shown = const_cast<SurfacePicture&> (picture);
+        if (auto* selected = shown.findControl (selection.getSelected()); selected != nullptr && selected->isVisible())
+            around = selected;
+        else
+            return getLocalBounds().reduced (SurfaceLayout::groundInset).withHeight (SurfaceLayout::groundHeight).reduced (2);
+    }
+
+    return getLocalArea (around, around->getLocalBounds()).expanded (3);
+}
+
+void ContentComponent::paintOverChildren (juce::Graphics& g)
+{
+    if (const auto area = focusRingArea(); ! area.isEmpty())
+        lookAndFeel.drawFocusRing (g, area.toFloat());
+}
+
+void ContentComponent::globalFocusChanged (juce::Component* focused)
+{
+    // A tip never stays over a modal window.
+    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+        tooltips.hideTip();
+
+    showFocusRingOn (focused != nullptr && focused != this && isParentOf (focused) ? focused : nullptr);
+
+    // A list or a dialog that closed may leave its pixels on a window that was not told to
+    // paint them over: the whole panel is painted again.
+    repaint();
 }

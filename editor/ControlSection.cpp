@@ -27,6 +27,7 @@ ControlSection::ControlSection (KelvoProX& c) : core (c)
 
     masterFaderButton.reset (SurfaceStyle::createButton (*this, *this, "new button", masterFaderId, "Vol.M"));
 
+    setOpaque (true);
     setSize (600, 400);
     setButtonTypes();
 }
@@ -55,14 +56,16 @@ void ControlSection::setButtonTypes()
 
 void ControlSection::paint (juce::Graphics& g)
 {
+    SurfaceStyle::paintGround (*this, g);
+
     // The surface's printed names, small, in the 15 pixels under each function button: the
     // buttons themselves show what they send in the mode.
-    g.setColour (juce::Colour (0xff505050));
-    g.setFont (juce::Font (9.5f));
+    g.setColour (SurfaceStyle::paletteOf (*this).mutedText);
+    g.setFont (juce::Font (EditorPalette::small));
 
     for (int id = firstFunctionId; id < firstFunctionId + numFunctionButtons; ++id)
         g.drawFittedText (ControlDescription::printedCaption (id), SurfaceStyle::toRectangle (SurfaceLayout::printedCaptionBounds (id)),
-                          juce::Justification::centred, 1, 0.7f);
+                          juce::Justification::centred, 1, 0.6f);
 }
 
 MappableButton* ControlSection::findButtonFor (int controlId) const

@@ -2,6 +2,7 @@
 
 #include "core/KelvoProX.h"
 #include "editor/SurfaceStyle.h"
+#include "editor/EditorLookAndFeel.h"
 
 namespace
 {
@@ -52,16 +53,14 @@ MixerSection::MixerSection (KelvoProX& c) : core (c)
     pedalButtons.add (createButton (*this, *this, "new button", userBId, "UserB"));
 
     for (auto* text : { "USER A", "USER B" })
-    {
-        auto* label = createLabel (*this, pedalLabels.isEmpty() ? "userALabel" : "userBLabel", text);
-        // A faint white ground, and none of the editor colours: these labels are never edited.
-        label->removeColour (juce::TextEditor::textColourId);
-        label->removeColour (juce::TextEditor::backgroundColourId);
-        label->setColour (juce::Label::backgroundColourId, juce::Colour (0x0affffff));
-        pedalLabels.add (label);
-    }
+        pedalLabels.add (createLabel (*this, pedalLabels.isEmpty() ? "userALabel" : "userBLabel", text));
+
+    // A knob's push is drawn as the knob's push, not as one more key.
+    for (int n = 0; n < numStrips; ++n)
+        stripButtons[firstPushId - 1 + n]->getProperties().set (EditorLookAndFeel::pushProperty, true);
 
     setButtonTypes();
+    setOpaque (true);
     setSize (600, 400);
 }
 
@@ -105,6 +104,31 @@ void MixerSection::setButtonTypes()
     {
         pedalButtons[i]->setType (CtKind::button);
         SurfaceStyle::bind (*pedalButtons[i], map, userAId + i, history);
+    }
+}
+
+void MixerSection::paint (juce::Graphics& g)
+{
+    // The strip rows' legends, as printed on the surface, in the gap above each row with a
+    // hairline across the strips.
+    SurfaceStyle::paintGround (*this, g);
+
+    const auto palette = SurfaceStyle::paletteOf (*this);
+    const auto first = SurfaceStyle::toRectangle (SurfaceLayout::controlBounds (1));
+    const auto last = SurfaceStyle::toRectangle (SurfaceLayout::controlBounds (numStrips));
+    g.setFont (juce::Font (EditorPalette::small, juce::Font::bold));
+
+    for (const auto& row : stripRows)
+    {
+        const auto key = SurfaceStyle::toRectangle (SurfaceLayout::controlBounds (row.firstId));
+        const juce::String legend (juce::String (row.captionPrefix).upToFirstOccurrenceOf (".", false, false));
+        const juce::Rectangle<int> area (first.getX(), key.getY() - 14, last.getRight() - first.getX(), 13);
+        const int textWidth = g.getCurrentFont().getStringWidth (legend) + 6;
+
+        g.setColour (palette.mutedText);
+        g.drawText (legend, area.withWidth (textWidth), juce::Justification::centredLeft, false);
+        g.setColour (palette.groundEdge);
+        g.drawHorizontalLine (area.getCentreY(), (float) (area.getX() + textWidth), (float) area.getRight());
     }
 }
 

@@ -20,7 +20,7 @@ public:
     /** The button of a control id of this section; nullptr for other ids. */
     MappableButton* findButtonFor (int controlId) const;
 
-    void paint (juce::Graphics&) override {}
+    void paint (juce::Graphics& g) override;
     void resized() override;
     void buttonClicked (juce::Button*) override {}
 

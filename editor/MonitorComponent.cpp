@@ -1,6 +1,6 @@
 #include "editor/MonitorComponent.h"
 
-#include "core/WholeFile.h"
+#include "platform/WholeFile.h"
 
 namespace
 {
@@ -77,7 +77,7 @@ MonitorComponent::MonitorComponent (SurfaceConnection& c)
     // Sorting would fight the table's following of the newest line.
     constexpr int columnFlags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable;
     auto& header = table.getHeader();
-    header.addColumn ("Time", timeColumn, 80, 50, 200, columnFlags);
+    header.addColumn ("Time (s)", timeColumn, 80, 50, 200, columnFlags);
     header.addColumn ("Dir", directionColumn, 40, 30, 80, columnFlags);
     header.addColumn ("Port", portColumn, 110, 40, 400, columnFlags);
     header.addColumn ("Bytes", bytesColumn, 150, 40, 600, columnFlags);
@@ -127,14 +127,122 @@ void MonitorComponent::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-const MonitorHistory::Line* MonitorComponent::lineAt (int row) const
+int MonitorComponent::numLines() const
+{
+    return paused ? (int) pausedLines.size() : history.getNumShown();
+}
+
+const MonitorHistory::Line* MonitorComponent::lineAtIndex (int index) const
 {
     // Between refreshes the history may have fewer lines than the table has rows (Clear, or the
-    // oldest lines dropped), so rows are checked against what is there now.
+    // oldest lines dropped), so indexes are checked against what is there now.
     if (paused)
-        return juce::isPositiveAndBelow (row, (int) pausedLines.size()) ? &pausedLines[(size_t) row] : nullptr;
+        return juce::isPositiveAndBelow (index, (int) pausedLines.size()) ? &pausedLines[(size_t) index] : nullptr;
 
-    return juce::isPositiveAndBelow (row, history.getNumShown()) ? &history.getShown (row) : nullptr;
+    return juce::isPositiveAndBelow (index, history.getNumShown()) ? &history.getShown (index) : nullptr;
+}
+
+const MonitorHistory::Line* MonitorComponent::lineAt (int row) const
+{
+    if (! juce::isPositiveAndBelow (row, (int) rowRefs.size()))
+        return nullptr;
+
+    return lineAtIndex (rowRefs[(size_t) row].line);
+}
+
+void MonitorComponent::rebuildRows()
+{
+    // A map transfer travels as a run of carrier messages (note on, channel 16) to the surface:
+    // one row for the run, and its messages under it while it is open.
+    const auto isCarrier = [] (const MonitorHistory::Line& line)
+    {
+        return ! line.entry.incoming && line.entry.size == 3 && line.entry.bytes[0] == 0x9f;
+    };
+
+    rowRefs.clear();
+    const int n = numLines();
+    rowRefs.reserve ((size_t) n);
+
+    for (int i = 0; i < n;)
+    {
+        const auto& first = *lineAtIndex (i);
+        int end = i + 1;
+        int carriers = isCarrier (first) ? 1 : 0;
+
+        // From its first carrier on, everything that went out in a row is the transfer's: the
+        // carriers, the System Exclusive start and the end message between them.
+        if (carriers > 0)
+            for (; end < n && ! lineAtIndex (end)->entry.incoming; ++end)
+                carriers += isCarrier (*lineAtIndex (end)) ? 1 : 0;
+
+        if (carriers >= smallestTransfer)
+        {
+            rowRefs.push_back ({ i, end - i, true, false });
+
+            if (openTransfers.count (first.serial) > 0)
+                for (int k = i; k < end; ++k)
+                    rowRefs.push_back ({ k, 1, false, true });
+        }
+        else
+        {
+            for (int k = i; k < end; ++k)
+                rowRefs.push_back ({ k, 1, false, false });
+        }
+
+        i = end;
+    }
+}
+
+bool MonitorComponent::isTransferRow (int row) const
+{
+    return juce::isPositiveAndBelow (row, (int) rowRefs.size()) && rowRefs[(size_t) row].transfer;
+}
+
+bool MonitorComponent::isTransferOpen (int row) const
+{
+    const auto* line = lineAt (row);
+    return isTransferRow (row) && line != nullptr && openTransfers.count (line->serial) > 0;
+}
+
+void MonitorComponent::toggleTransfer (int row)
+{
+    const auto* line = lineAt (row);
+    if (! isTransferRow (row) || line == nullptr)
+        return;
+
+    if (! openTransfers.erase (line->serial))
+        openTransfers.insert (line->serial);
+
+    rebuildRows();
+    rowsInTable = (int) rowRefs.size();
+    table.updateContent();
+    table.repaint();
+}
+
+void MonitorComponent::cellClicked (int row, int, const juce::MouseEvent&)
+{
+    toggleTransfer (row);
+}
+
+void MonitorComponent::fitColumns()
+{
+    // Each column as wide as the widest of its header and the newest rows' texts.
+    auto& header = table.getHeader();
+    const int newest = juce::jmax (0, rowsInTable - 200);
+
+    for (int column = timeColumn; column <= controlColumn; ++column)
+    {
+        const auto& font = column == bytesColumn ? bytesFont : cellFont;
+        int widest = cellFont.getStringWidth (header.getColumnName (column)) + 24;
+
+        for (int row = newest; row < rowsInTable; ++row)
+            widest = juce::jmax (widest, font.getStringWidth (getCellText (row, column)) + (isTransferRow (row) && column == meaningColumn ? 26 : 12));
+
+        if (column == meaningColumn)
+            widest = juce::jmax (widest, 300);
+
+        header.setColumnWidth (column, juce::jlimit (40, 900, widest));
+    }
 }
 
 juce::String MonitorComponent::getCellText (int row, int columnId) const
@@ -142,6 +250,29 @@ juce::String MonitorComponent::getCellText (int row, int columnId) const
     const auto* line = lineAt (row);
     if (line == nullptr)
         return {};
+
+    if (isTransferRow (row))
+    {
+        const int count = rowRefs[(size_t) row].count;
+        const auto port = getCellTextOfLine (*line, portColumn);
+
+        switch (columnId)
+        {
+            case timeColumn:      return getCellTextOfLine (*line, timeColumn);
+            case directionColumn: return "out";
+            case portColumn:      return port;
+            case bytesColumn:     return getCellTextOfLine (*line, bytesColumn) + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xa6"));
+            case meaningColumn:   return "Map transfer to " + port + ": " + juce::String (count) + " messages";
+            default:              return {};
+        }
+    }
+
+    return getCellTextOfLine (*line, columnId);
+}
+
+juce::String MonitorComponent::getCellTextOfLine (const MonitorHistory::Line& lineRef, int columnId) const
+{
+    const auto* line = &lineRef;
 
     // The cells are the fields of the saved line, so the table and the saved text always agree.
     if (line->serial != cachedSerial)
@@ -189,15 +320,34 @@ void MonitorComponent::paintCell (juce::Graphics& g, int row, int columnId, int 
     if (line == nullptr)
         return;
 
-    const auto text = getCellText (row, columnId);
+    auto text = getCellText (row, columnId);
     const auto colour = findColour (juce::ListBox::textColourId);
+    int indent = 4;
+
+    if (columnId == meaningColumn && isTransferRow (row))
+    {
+        // A triangle that says the row opens (pointing right) or is open (pointing down).
+        juce::Path triangle;
+        const float cx = 10.0f, cy = (float) height / 2.0f;
+        if (isTransferOpen (row))
+            triangle.addTriangle (cx - 4.0f, cy - 2.5f, cx + 4.0f, cy - 2.5f, cx, cy + 3.5f);
+        else
+            triangle.addTriangle (cx - 2.5f, cy - 4.0f, cx - 2.5f, cy + 4.0f, cx + 3.5f, cy);
+        g.setColour (colour);
+        g.fillPath (triangle);
+        indent = 20;
+    }
+    else if (columnId == meaningColumn && juce::isPositiveAndBelow (row, (int) rowRefs.size()) && rowRefs[(size_t) row].member)
+    {
+        indent = 24;
+    }
 
     // What went to the surface is told apart from what came from it at a glance.
     g.setColour (line->entry.incoming ? colour : colour.interpolatedWith (juce::Colours::cornflowerblue, 0.6f));
 
     g.setFont (columnId == bytesColumn ? bytesFont : cellFont);
 
-    g.drawText (text, 4, 0, width - 8, height, columnId == timeColumn ? juce::Justification::centredRight
+    g.drawText (text, indent, 0, width - indent - 4, height, columnId == timeColumn ? juce::Justification::centredRight
                                                                        : juce::Justification::centredLeft, true);
 }
 
@@ -229,8 +379,13 @@ void MonitorComponent::timerCallback()
 
 void MonitorComponent::showChanges()
 {
-    rowsInTable = paused ? (int) pausedLines.size() : history.getNumShown();
+    const int before = rowsInTable;
+    rebuildRows();
+    rowsInTable = (int) rowRefs.size();
     table.updateContent();
+
+    if (rowsInTable != before)
+        fitColumns();
 
     if (! paused && rowsInTable > 0)
         table.scrollToEnsureRowIsOnscreen (rowsInTable - 1);
@@ -242,7 +397,8 @@ void MonitorComponent::showChanges()
 
 juce::String MonitorComponent::getStatusText() const
 {
-    auto text = juce::String (rowsInTable) + (rowsInTable == 1 ? " message" : " messages")
+    const int messages = numLines();
+    auto text = juce::String (messages) + (messages == 1 ? " message" : " messages")
               + " shown of " + juce::String (history.size());
 
     if (const auto lost = connection.getLostMessages(); lost > 0)
@@ -309,7 +465,7 @@ juce::Result MonitorComponent::saveTo (const juce::File& file) const
                                    "Choose a folder you may write to, on a disk with free space, and save again.");
     };
 
-    const auto written = WholeFile::replace (file, history.formatShown());
+    const auto written = tesk::WholeFile::replace (file, history.formatShown());
     return written.wasOk() ? written : failure (written.getErrorMessage());
 }
 
@@ -377,6 +533,63 @@ MonitorWindow::MonitorWindow (SurfaceConnection& connection, SurfaceState& s)
     setResizable (true, false);
     setResizeLimits (520, 240, 8192, 8192);
     centreWithSize (getWidth(), getHeight());
+}
+
+bool MonitorWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress (juce::KeyPress::escapeKey))
+    {
+        setVisible (false);
+        return true;
+    }
+
+    return juce::DocumentWindow::keyPressed (key);
+}
+
+void MonitorWindow::placeBeside (juce::Component& editor)
+{
+    constexpr int gap = 4;
+    constexpr int narrowest = 520;
+
+    auto* top = editor.getTopLevelComponent();
+    auto editorBounds = top->getScreenBounds();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editorBounds);
+    if (display == nullptr)
+        return;
+
+    const auto screen = display->userArea;
+    auto bounds = getBounds();
+
+    // With too little room on either side, the editor moves over to make some, when the screen
+    // holds both side by side.
+    if (screen.getRight() - editorBounds.getRight() - gap < narrowest && editorBounds.getX() - screen.getX() - gap < narrowest
+        && screen.getWidth() >= editorBounds.getWidth() + gap + narrowest)
+    {
+        const int together = editorBounds.getWidth() + gap + juce::jmin (bounds.getWidth(), screen.getWidth() - editorBounds.getWidth() - gap);
+        const int left = screen.getX() + (screen.getWidth() - together) / 2;
+        top->setTopLeftPosition (left + (editorBounds.getX() - top->getScreenX()), top->getY());
+        editorBounds = top->getScreenBounds();
+    }
+
+    const int roomRight = screen.getRight() - editorBounds.getRight() - gap;
+    const int roomLeft = editorBounds.getX() - screen.getX() - gap;
+
+    if (roomRight >= roomLeft)
+        bounds.setPosition (editorBounds.getRight() + gap, editorBounds.getY());
+    else
+        bounds.setPosition (editorBounds.getX() - bounds.getWidth() - gap, editorBounds.getY());
+
+    // Narrower where the screen has less room beside the editor, but never unusably narrow;
+    // on a screen too small for both it stays on the screen, over the editor's edge.
+    const int room = juce::jmax (roomLeft, roomRight);
+    if (room >= narrowest && room < bounds.getWidth())
+    {
+        if (roomRight < roomLeft)
+            bounds.setX (bounds.getRight() - room);
+        bounds.setWidth (room);
+    }
+
+    setBounds (bounds.constrainedWithin (screen));
 }
 
 MonitorWindow::~MonitorWindow()

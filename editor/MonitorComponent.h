@@ -4,6 +4,7 @@
 
 #include "core/SurfaceConnection.h"
 
+#include <set>
 #include <vector>
 
 /** The MIDI monitor: every message to and from the surface that the connection's history holds,
@@ -32,8 +33,20 @@ public:
     explicit MonitorComponent (SurfaceConnection& connection);
     ~MonitorComponent() override;
 
-    /** The text of a cell as the table shows it; empty outside the rows shown. */
+    /** The text of a cell as the table shows it; empty outside the rows shown. A map transfer
+        is one row, "Map transfer to Kelvo Pro X: 262 messages", which a click opens to show its
+        messages under it (and closes again). */
     juce::String getCellText (int row, int columnId) const;
+
+    /** Whether a row is a map transfer's, and whether it is open. */
+    bool isTransferRow (int row) const;
+    bool isTransferOpen (int row) const;
+
+    /** Opens or closes a map transfer's row, as a click on it does. */
+    void toggleTransfer (int row);
+
+    /** Fewer carrier messages to the surface in a row than this are shown one by one. */
+    static constexpr int smallestTransfer = 8;
 
     /** What the Pause button does. */
     void setPaused (bool shouldPause);
@@ -55,11 +68,29 @@ private:
     int getNumRows() override;
     void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected) override;
     void paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
+    void cellClicked (int row, int columnId, const juce::MouseEvent& e) override;
 
     void trafficAdded() override;
     void timerCallback() override;
 
     const MonitorHistory::Line* lineAt (int row) const;
+    const MonitorHistory::Line* lineAtIndex (int index) const;
+    juce::String getCellTextOfLine (const MonitorHistory::Line& line, int columnId) const;
+    int numLines() const;
+    void rebuildRows();
+    void fitColumns();
+
+    /** A row of the table: one message, or a map transfer's (`count` messages from `line`). */
+    struct RowRef
+    {
+        int line = 0;
+        int count = 1;
+        bool transfer = false;
+        bool member = false;   // one message of an open transfer, shown under its row
+    };
+
+    std::vector<RowRef> rowRefs;
+    std::set<juce::int64> openTransfers;   // by the serial of a transfer's first message
     void applyFilter();
     void clearHistory();
     void showChanges();
@@ -105,6 +136,13 @@ public:
     ~MonitorWindow() override;
 
     void closeButtonPressed() override;
+
+    /** Escape closes the monitor, as its close button does. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Places the window beside `editor`'s window, on the side with room, else where it covers
+        the least of it. */
+    void placeBeside (juce::Component& editor);
 
 private:
     void surfaceStateChanged() override;

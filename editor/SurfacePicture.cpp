@@ -7,9 +7,18 @@ SurfacePicture::SurfacePicture (KelvoProX& c, ControlSelection& s)
     : core (c), selection (s), mixerSection (c), controlSection (c)
 {
     setInterceptsMouseClicks (false, true);
+    setComponentID ("picture");
+    setWantsKeyboardFocus (true);
+    setTitle ("Surface picture: the arrow keys move the selection");
 
     addAndMakeVisible (mixerSection);
     addAndMakeVisible (controlSection);
+
+    // Each section keeps its drawing, at the scale it was drawn at: a window repainted (a list or
+    // a dialog closed over it) draws the picture again without drawing its 114 controls again;
+    // a control that changes is drawn again alone.
+    mixerSection.setBufferedToImage (true);
+    controlSection.setBufferedToImage (true);
     mixerSection.setComponentID ("mixerSection");
     controlSection.setComponentID ("controlSection");
 
@@ -74,7 +83,13 @@ MappableButton* SurfacePicture::findControl (int controlId)
 void SurfacePicture::buttonClicked (juce::Button* button)
 {
     if (auto* control = dynamic_cast<MappableButton*> (button))
+    {
         selection.select (control->getControlId());
+
+        // A click puts the keyboard here too, so the arrows go on from the control clicked.
+        if (isShowing())
+            grabKeyboardFocus();
+    }
 }
 
 void SurfacePicture::selectionChanged (int controlId)
@@ -83,6 +98,22 @@ void SurfacePicture::selectionChanged (int controlId)
     {
         control.setToggleState (control.getControlId() == controlId && controlId != 0, juce::dontSendNotification);
     });
+
+    // The panel draws the focus ring around the selected control.
+    if (hasKeyboardFocus (false))
+        if (auto* parent = getParentComponent())
+            parent->repaint();
+}
+
+bool SurfacePicture::shownInPicture (const juce::Component& control) const
+{
+    // Visible up to the picture, whether or not the window is on the screen (it may be
+    // minimised, or not yet shown).
+    for (auto* c = &control; c != nullptr && c != this; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    return true;
 }
 
 void SurfacePicture::moveSelection (int dx, int dy)
@@ -96,7 +127,7 @@ void SurfacePicture::moveSelection (int dx, int dy)
 
     forEachControl ([&] (MappableButton& control)
     {
-        if (&control == current || ! control.isShowing())
+        if (&control == current || ! shownInPicture (control))
             return;
 
         // Ahead in the direction, near its line: distance along it, and thrice the distance across.

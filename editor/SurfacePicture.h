@@ -35,6 +35,9 @@ public:
     /** The selected control, or nullptr; on the XS it may be a hidden one, which stays selected. */
     MappableButton* selectedControl();
 
+    /** Whether a control is drawn in the picture: it and every part it sits in are visible. */
+    bool shownInPicture (const juce::Component& control) const;
+
     /** Moves the selection to the neighbouring control in a direction (-1, 0 or 1 each). */
     void moveSelection (int dx, int dy);
 

@@ -1,5 +1,7 @@
 #include "editor/SurfaceStyle.h"
 
+#include "editor/EditorLookAndFeel.h"
+
 namespace SurfaceStyle
 {
 juce::String idForControl (int controlId)
@@ -26,7 +28,33 @@ void bind (MappableButton& button, const CtMap& map, int controlId, juce::UndoMa
 
 juce::Font labelFont()
 {
-    return juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular");
+    // Two lines (what a knob does over what it sends) in a label 24 pixels high.
+    return juce::Font (EditorPalette::small + 0.5f, juce::Font::plain).withTypefaceStyle ("Regular");
+}
+
+void paintGround (juce::Component& section, juce::Graphics& g)
+{
+    const auto palette = paletteOf (section);
+    g.fillAll (palette.window);
+
+    auto* picture = section.getParentComponent();
+    if (picture == nullptr)
+        return;
+
+    const auto ground = section.getLocalArea (picture, picture->getLocalBounds().reduced (SurfaceLayout::groundInset)
+                                                                   .withHeight (SurfaceLayout::groundHeight));
+    g.setColour (palette.groundEdge);
+    g.fillRect (ground);
+    g.setColour (palette.ground);
+    g.fillRect (ground.reduced (1));
+}
+
+EditorPalette paletteOf (juce::Component& component)
+{
+    if (auto* look = dynamic_cast<EditorLookAndFeel*> (&component.getLookAndFeel()))
+        return look->getPalette();
+
+    return EditorPalette::light();
 }
 
 juce::Label* createLabel (juce::Component& parent, const juce::String& componentId, const juce::String& text)
@@ -36,9 +64,7 @@ juce::Label* createLabel (juce::Component& parent, const juce::String& component
     label->setFont (labelFont());
     label->setJustificationType (juce::Justification::centred);
     label->setEditable (false, false, false);
-    label->setColour (juce::Label::textColourId, juce::Colours::black);
-    label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    label->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    label->setMinimumHorizontalScale (0.75f);
     parent.addAndMakeVisible (label);
     return label;
 }

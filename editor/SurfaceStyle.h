@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Buttons.h"
+#include "editor/EditorPalette.h"
 #include "model/SurfaceLayout.h"
 
 /** What the two surface sections share: how their buttons and labels are made. */
@@ -11,7 +12,16 @@ namespace SurfaceStyle
     MappableButton* createButton (juce::Component& parent, juce::Button::Listener& listener,
                                   const juce::String& componentName, int controlId, const juce::String& caption);
 
-    /** A fixed, centred, black label with the surface font, made visible in the parent. */
+    /** The colours a component of the editor is drawn in: its look's, or the light ones. */
+    EditorPalette paletteOf (juce::Component& component);
+
+    /** Paints a section's own background: the rounded ground the surface is drawn on where the
+        section lies over it (the ground covers the picture's width, inset, and the ground's
+        height), the window's colour elsewhere. The sections are opaque, so the panel need not
+        paint under them, and each keeps its drawing as an image. */
+    void paintGround (juce::Component& section, juce::Graphics& g);
+
+    /** A fixed, centred label with the surface font, in the look's text colour, made visible in the parent. */
     juce::Label* createLabel (juce::Component& parent, const juce::String& componentId, const juce::String& text);
 
     /** Binds a button to the node of a control id, its edits recorded in `history`. A map read

@@ -33,11 +33,17 @@ void TooltipHost::pointerActive()
     if (window == nullptr)
     {
         // No parent: tips show in windows of their own, over whichever window they belong to.
-        window = std::make_unique<juce::TooltipWindow> (nullptr, 700);
+        window = std::make_unique<NamedTooltipWindow> (nullptr, 700);
         window->setMillisecondsBeforeTipAppears (0);
     }
 
     startTimer (restWithoutTipMs);
+}
+
+void TooltipHost::hideTip()
+{
+    if (window != nullptr)
+        window->hideTip();
 }
 
 void TooltipHost::pointerMovedTo (juce::Point<int> screenPosition)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/NamedTooltipWindow.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The editor's tooltips, shown by the framework's tooltip window, which exists only while the
@@ -28,6 +30,9 @@ public:
     /** The pointer moved over a watched component: the window is made, or kept longer. */
     void pointerActive();
 
+    /** Hides a tip that shows now, if one does. */
+    void hideTip();
+
     static constexpr int restWithoutTipMs = 1000;
     static constexpr int restWithTipMs = 5000;
 
@@ -46,7 +51,7 @@ private:
     void timerCallback() override;
 
     juce::Array<juce::Component::SafePointer<juce::Component>> watched;
-    std::unique_ptr<juce::TooltipWindow> window;
+    std::unique_ptr<NamedTooltipWindow> window;
     juce::uint32 lastActivityMs = 0;
     std::optional<juce::Point<int>> lastPosition;
 

@@ -11,11 +11,11 @@ namespace
 {
     // The function area's captions as printed on the surface, by id from 41.
     constexpr const char* captions[] {
-        "Name/ Value", "SMPTE", "<<", ">>", "DAW", "", "View Selectr", "Track/ Clip",                // 41 to 48
-        "Show/Hide Browser", "Show/Clip Detail", "", "", "", "", "I/O", "Pan",                        // 49 to 56
-        "Send", "Instrmt Rack", "Return Track", "", "Draw Mode", "Follow", "Punch In", "Punch Out",   // 57 to 64
-        "", "Undo", "Prev", "Add", "Next", "", "Start", "End",                                        // 65 to 72
-        "", "", "Lock", "Flip", "", "", "<<8", "8>>",                                                 // 73 to 80
+        "Name/ Value", "SMPTE", "<<", ">>", "DAW", "Fn", "View Selectr", "Track/ Clip",               // 41 to 48
+        "Show/Hide Browser", "Show/Clip Detail", "F5", "F6", "F7", "F8", "I/O", "Pan",                // 49 to 56
+        "Send", "Instrmt Rack", "Return Track", "FX Send", "Draw Mode", "Follow", "Punch In", "Punch Out", // 57 to 64
+        "Mixer", "Undo", "Prev", "Add", "Next", "Master", "Start", "End",                             // 65 to 72
+        "Solo", "Shift", "Lock", "Flip", "Trnspt <", "Trnspt >", "<<8", "8>>",                        // 73 to 80
         "1<", ">1", "Rewind", "FastFwd", "Loop", "Stop", "Play", "Record",                            // 81 to 88
         "Scrub", "Up", "Left", "Zoom", "Right", "Down",                                               // 89 to 94
     };

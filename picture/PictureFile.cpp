@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "core/WholeFile.h"
+#include "platform/WholeFile.h"
 
 namespace Picture
 {
@@ -92,7 +92,7 @@ juce::Result writeFile (const Scene& scene, const juce::File& file, int scale)
         return juce::Result::fail ("no such folder: " + file.getParentDirectory().getFullPathName());
 
     const auto bytes = file.hasFileExtension (".svg") ? toSvgBytes (scene, scale) : toPng (scene, scale);
-    const auto written = WholeFile::replace (file, bytes.getData(), bytes.getSize());
+    const auto written = tesk::WholeFile::replace (file, bytes.getData(), bytes.getSize());
 
     return written.wasOk() ? written : juce::Result::fail ("cannot write " + file.getFullPathName() + ": " + written.getErrorMessage());
 }

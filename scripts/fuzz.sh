@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-targets=(map_file picture catalogue upload_input port_name simulated_surface simulated_loader surface_traffic)
+targets=(map_file picture catalogue upload_input port_name simulated_surface simulated_loader surface_traffic settings_restore map_outputs map_pieces)
 
 if [ ! -x build-sanitize/tests/fuzz_map_file ] || [ "${TESK_FUZZ_REBUILD:-1}" = 1 ]; then
     bash scripts/build-sanitize.sh > /dev/null
@@ -28,6 +28,10 @@ run_target() {
     [ "$target" = simulated_loader ] && length=(-max_len=192)
     # A few hundred messages make every filter and format path; longer inputs only slow it down.
     [ "$target" = surface_traffic ] && length=(-max_len=2048)
+    # Four maps compressed fit in 4 kB; the same as text would not, and would only slow it down.
+    [ "$target" = settings_restore ] && length=(-max_len=4096)
+    # A few rows and text boxes make every escape; longer inputs only slow it down.
+    [ "$target" = map_pieces ] && length=(-max_len=512)
     # -timeout: one input may take at most 10 s; -rss_limit_mb: the sanitizers' own memory counts too.
     build-sanitize/tests/fuzz_"$target" "${length[@]}" -max_total_time="$seconds" -runs="${TESK_FUZZ_RUNS:--1}" -timeout=10 -rss_limit_mb=2560 \
         -print_final_stats=1 -artifact_prefix="$work/findings/$target-" \

@@ -16,6 +16,8 @@ packages=(
   libgtest-dev googletest
   xvfb xdotool x11-utils imagemagick
   openssl ca-certificates python3 procps
+  # the tests run as an ordinary user, in a copy of the tree (scripts/as-test-user.sh)
+  rsync util-linux passwd
   fonts-dejavu-core
   # scripts/make-icons.sh
   librsvg2-bin
@@ -23,6 +25,8 @@ packages=(
   desktop-file-utils appstream libxml2-utils shared-mime-info
   man-db groff-base bash-completion file gzip
   dpkg-dev lintian binutils
+  # the Windows programs, cross-built (scripts/build-windows.sh), tested under Wine and packaged
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis
 )
 
 missing=()

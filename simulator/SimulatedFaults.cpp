@@ -1,5 +1,7 @@
 #include "simulator/SimulatedFaults.h"
 
+#include "platform/OutsideText.h"
+
 namespace tesk
 {
 
@@ -15,26 +17,22 @@ SimulatedFaults SimulatedFaults::parse (const juce::String& text, juce::StringAr
 
         const auto key = entry.upToFirstOccurrenceOf ("=", false, false).trim();
         const auto argument = entry.fromFirstOccurrenceOf ("=", false, false).trim();
-        const bool numeric = argument.containsOnly ("0123456789") && argument.isNotEmpty();
+        const auto block = [] (const juce::String& text) { return OutsideText::wholeNumber (text, 0, mostBlocks); };
+        const auto delay = [] (const juce::String& text) { return OutsideText::wholeNumber (text, 0, longestDelayMs); };
 
         if (key == "silent-connect")          faults.silentConnect = true;
         else if (key == "silent-erase")       faults.silentErase = true;
         else if (key == "silent-reset")       faults.silentReset = true;
         else if (key == "no-reboot")          faults.noReboot = true;
         else if (key == "echo")               faults.echo = true;
-        else if (key == "silent-block" && numeric)     faults.silentBlocks.insert (argument.getIntValue());
-        else if (key == "ack-delay" && numeric)        faults.answerDelayMs = argument.getIntValue();
-        else if (key == "unplug-at-block" && numeric)  faults.unplugAtBlock = argument.getIntValue();
-        else if (key == "late-ack" && argument.matchesWildcard ("*:*", true))
+        else if (key == "silent-block" && block (argument))     faults.silentBlocks.insert (*block (argument));
+        else if (key == "ack-delay" && delay (argument))        faults.answerDelayMs = *delay (argument);
+        else if (key == "unplug-at-block" && block (argument))  faults.unplugAtBlock = *block (argument);
+        else if (key == "late-ack" && block (argument.upToFirstOccurrenceOf (":", false, false))
+                 && delay (argument.fromFirstOccurrenceOf (":", false, false)) && argument.containsChar (':'))
         {
-            const auto block = argument.upToFirstOccurrenceOf (":", false, false);
-            const auto delay = argument.fromFirstOccurrenceOf (":", false, false);
-
-            if (block.containsOnly ("0123456789") && delay.containsOnly ("0123456789")
-                && block.isNotEmpty() && delay.isNotEmpty())
-                faults.lateBlocks[block.getIntValue()] = delay.getIntValue();
-            else if (problems != nullptr)
-                problems->add (entry);
+            faults.lateBlocks[*block (argument.upToFirstOccurrenceOf (":", false, false))]
+                = *delay (argument.fromFirstOccurrenceOf (":", false, false));
         }
         else if (problems != nullptr)
         {

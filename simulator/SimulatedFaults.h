@@ -21,7 +21,12 @@ struct SimulatedFaults
     int answerDelayMs = 0;
     int unplugAtBlock = -1;
 
-    /** Parses "silent-connect,late-ack=3:500,…"; unknown entries are reported in `problems`. */
+    /** Block counters and delays a fault may name: whole numbers, never wrapped around. */
+    static constexpr int mostBlocks = 65535;
+    static constexpr int longestDelayMs = 600000;
+
+    /** Parses "silent-connect,late-ack=3:500,…"; unknown entries, and entries whose numbers are
+        not whole or out of range, are reported in `problems`. */
     static SimulatedFaults parse (const juce::String& text, juce::StringArray* problems = nullptr);
 };
 

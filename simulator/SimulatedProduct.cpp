@@ -35,7 +35,7 @@ namespace
     }
 }
 
-SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment()
+SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment (juce::StringArray* problemsFound)
 {
     auto env = [] (const char* name) { return tesk::OutsideText::environmentVariable (name, {}).trim(); };
 
@@ -44,8 +44,16 @@ SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment()
     if (env ("TESK_SIM_DEVICE").isNotEmpty())
         config.deviceName = env ("TESK_SIM_DEVICE");
 
-    if (env ("TESK_SIM_UPGRADE_ID").containsOnly ("0123456789") && env ("TESK_SIM_UPGRADE_ID").isNotEmpty())
-        config.upgradeId = env ("TESK_SIM_UPGRADE_ID").getIntValue();
+    juce::StringArray problems;
+
+    // Two 7-bit bytes carry the id.
+    if (const auto id = env ("TESK_SIM_UPGRADE_ID"); id.isNotEmpty())
+    {
+        if (const auto number = tesk::OutsideText::wholeNumber (id, 0, 16383))
+            config.upgradeId = *number;
+        else
+            problems.add ("TESK_SIM_UPGRADE_ID=" + id + " (a whole number from 0 to 16383)");
+    }
 
     if (env ("TESK_SIM_LOG").isNotEmpty())
         config.log = juce::File::getCurrentWorkingDirectory().getChildFile (env ("TESK_SIM_LOG"));
@@ -56,16 +64,21 @@ SimulatedProduct::Config SimulatedProduct::Config::fromEnvironment()
     if (env ("TESK_SIM_INPUT").isNotEmpty())
         config.input = juce::File::getCurrentWorkingDirectory().getChildFile (env ("TESK_SIM_INPUT"));
 
-    juce::StringArray problems;
-    config.faults = SimulatedFaults::parse (env ("TESK_SIM_FAULTS"), &problems);
+    juce::StringArray faultProblems;
+    config.faults = SimulatedFaults::parse (env ("TESK_SIM_FAULTS"), &faultProblems);
+    for (const auto& problem : faultProblems)
+        problems.add ("TESK_SIM_FAULTS entry \"" + problem + "\"");
 
     const auto state = env ("TESK_SIM_STATE");
     config.startsInLoader = state == "loader";
     if (state.isNotEmpty() && state != "loader" && state != "normal")
         problems.add ("TESK_SIM_STATE=" + state);
 
-    for (const auto& problem : problems)
-        std::fprintf (stderr, "simulated device: ignoring unknown fault \"%s\"\n", problem.toRawUTF8());
+    if (problemsFound != nullptr)
+        problemsFound->addArray (problems);
+    else
+        for (const auto& problem : problems)
+            std::fprintf (stderr, "simulated device: ignoring %s\n", problem.toRawUTF8());
 
     return config;
 }
@@ -82,7 +95,12 @@ SimulatedProduct::SimulatedProduct (Config c, std::function<void()> onPortsChang
         config.log.getParentDirectory().createDirectory();
         // A plain C stream: flushed to the system after every line, but without the framework's
         // fsync per flush, which would slow the device down to a few hundred messages a second.
-        logStream.reset (std::fopen (config.log.getFullPathName().toRawUTF8(), "a"));
+        // Binary, so that lines end in "\n" on Windows too; there the path goes as UTF-16.
+       #if JUCE_WINDOWS
+        logStream.reset (_wfopen (config.log.getFullPathName().toWideCharPointer(), L"ab"));
+       #else
+        logStream.reset (std::fopen (config.log.getFullPathName().toRawUTF8(), "ab"));
+       #endif
 
         if (logStream == nullptr)
             std::fprintf (stderr, "simulated device: cannot write the log %s\n", config.log.getFullPathName().toRawUTF8());
@@ -531,28 +549,10 @@ std::optional<int> SimulatedProduct::heldModeIndex() const
 
 void SimulatedProduct::readCommands()
 {
-   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
     juce::Thread::setCurrentThreadName ("sim commands");
+
     const auto path = config.input.getFullPathName();
     bool complained = false;
-
-    // Only a pipe is read: a plain file would be read again after every end.
-    const auto openPipe = [&]
-    {
-        const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat info {};
-
-        if (fd >= 0 && ::fstat (fd, &info) == 0 && S_ISFIFO (info.st_mode))
-            return fd;
-
-        if (fd >= 0)
-            ::close (fd);
-
-        if (! std::exchange (complained, true))
-            std::fprintf (stderr, "simulated device: waiting for the command pipe %s\n", path.toRawUTF8());
-
-        return -1;
-    };
 
     std::string line;
     bool overlong = false;
@@ -573,6 +573,38 @@ void SimulatedProduct::readCommands()
 
         line.clear();
         overlong = false;
+    };
+
+    const auto take = [&] (const char* bytes, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (bytes[i] == '\n')
+                endLine();
+            else if (line.size() >= longestCommandLine)
+                overlong = true;
+            else
+                line.push_back (bytes[i]);
+        }
+    };
+
+   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    // Only a pipe is read: a plain file would be read again after every end.
+    const auto openPipe = [&]
+    {
+        const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+
+        if (fd >= 0 && ::fstat (fd, &info) == 0 && S_ISFIFO (info.st_mode))
+            return fd;
+
+        if (fd >= 0)
+            ::close (fd);
+
+        if (! std::exchange (complained, true))
+            std::fprintf (stderr, "simulated device: waiting for the command pipe %s\n", path.toRawUTF8());
+
+        return -1;
     };
 
     int fd = -1;
@@ -599,16 +631,7 @@ void SimulatedProduct::readCommands()
         if (got > 0)
         {
             readAnything = true;
-
-            for (ssize_t i = 0; i < got; ++i)
-            {
-                if (buffer[i] == '\n')
-                    endLine();
-                else if (line.size() >= longestCommandLine)
-                    overlong = true;
-                else
-                    line.push_back (buffer[i]);
-            }
+            take (buffer, (size_t) got);
             continue;
         }
 
@@ -633,7 +656,40 @@ void SimulatedProduct::readCommands()
     if (fd >= 0)
         ::close (fd);
    #else
-    std::fprintf (stderr, "simulated device: commands from a pipe are not available on this system\n");
+    // Windows has no pipe that a test outside the process can make and write like this, so
+    // the commands are lines appended to a plain file: read from its start, then each new
+    // line as it arrives. A file that shrinks was written anew and is read from its start.
+    juce::int64 position = 0;
+
+    while (! readerStopping)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+        juce::FileInputStream in (config.input);
+        if (! in.openedOk())
+        {
+            if (! std::exchange (complained, true))
+                std::fprintf (stderr, "simulated device: waiting for the command file %s\n", path.toRawUTF8());
+            continue;
+        }
+
+        if (in.getTotalLength() < position)
+        {
+            position = 0;
+            line.clear();
+            overlong = false;
+        }
+
+        if (! in.setPosition (position))
+            continue;
+
+        char buffer[512];
+        for (int got; (got = in.read (buffer, (int) sizeof (buffer))) > 0;)
+        {
+            position += got;
+            take (buffer, (size_t) got);
+        }
+    }
    #endif
 }
 

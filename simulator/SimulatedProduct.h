@@ -46,8 +46,9 @@ public:
         std::function<std::vector<juce::MidiMessage>()> powerOnTransfer;
 
         /** Reads TESK_SIM_DEVICE, TESK_SIM_UPGRADE_ID, TESK_SIM_LOG, TESK_SIM_FIRMWARE_OUT,
-            TESK_SIM_INPUT, TESK_SIM_FAULTS, TESK_SIM_STATE. */
-        static Config fromEnvironment();
+            TESK_SIM_INPUT, TESK_SIM_FAULTS, TESK_SIM_STATE. What cannot be used is left out
+            and named in `problems`, or said on stderr when no list is given. */
+        static Config fromEnvironment (juce::StringArray* problems = nullptr);
     };
 
     enum class Mode { normal, loader, restarting, unplugged };

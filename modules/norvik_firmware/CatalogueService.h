@@ -22,6 +22,13 @@ namespace norvik::FirmwareList
     /** The entry's published SHA-256 (lower-case hex), empty when it has none. */
     juce::String publishedSha256 (const juce::ValueTree& entry);
 
+    /** Whether the entry publishes a checksum at all, valid or not: an entry that carries a
+        "sha256" attribute promises one, and an empty or malformed one breaks that promise. */
+    bool publishesSha256 (const juce::ValueTree& entry);
+
+    /** Whether a text is a SHA-256 value: 64 hexadecimal digits, any case. */
+    bool isSha256 (const juce::String& text);
+
     /** The entry whose version is the highest, comparing dot-separated numbers; -1 for an empty list. */
     int indexOfLatest (const juce::ValueTree& firmwares);
 
@@ -38,8 +45,9 @@ namespace norvik
 /** Fetches one firmware file from the catalogue server into a local file on a thread of its
     own, so that the message thread can keep dispatching while it polls. Redirects, addresses
     and limits (size, deadline, stall) follow norvik::Network; a status other than 2xx or a
-    transfer that ends short of its announced length counts as failed, and a failed download
-    leaves no file behind. */
+    transfer that ends short of its announced length counts as failed. The target is written
+    whole, as a new file that must not exist yet, once the whole image has arrived; a failed
+    download makes no file. */
 class FirmwareDownload final : private juce::Thread
 {
 public:

@@ -1,6 +1,7 @@
 #include "norvik_firmware/CatalogueService.h"
 
 #include "norvik_core/Network.h"
+#include "platform/WholeFile.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -31,34 +32,32 @@ void FirmwareDownload::run()
 {
     auto fail = [this] (const juce::String& why)
     {
-        target.deleteFile();
         error = why;
         finished = true;
     };
 
-    target.deleteFile();
-    juce::FileOutputStream out (target);
-    if (! out.openedOk())
-        return fail ("Cannot write the temporary file " + target.getFullPathName());
+    // Kept in memory (an image is far below the request's size cap) and written whole once it
+    // is all there, so that no half-written file is ever left for anything to load.
+    juce::MemoryBlock image;
 
     Network::Request request;
     request.limits = limits;
     request.cancel = &cancelRequested;
-    request.sink = [this, &out] (const void* data, size_t numBytes)
+    request.sink = [this, &image] (const void* data, size_t numBytes)
     {
         received += (juce::int64) numBytes;
-        return out.write (data, numBytes);
+        image.append (data, numBytes);
+        return true;
     };
 
     const auto reply = Network::get (address, request);
-    out.flush();
 
     switch (reply.failure)
     {
         case Network::Failure::none: break;
         case Network::Failure::tooLarge:   return fail ("The file at " + address + " is too large to be a firmware image.");
         case Network::Failure::cancelled:  return fail ("The download was cancelled.");
-        case Network::Failure::sinkFailed: return fail ("Cannot write the temporary file " + target.getFullPathName());
+        case Network::Failure::sinkFailed:
         case Network::Failure::refused:
         case Network::Failure::unreachable:
         case Network::Failure::certificate:
@@ -71,8 +70,8 @@ void FirmwareDownload::run()
     if (reply.statusCode < 200 || reply.statusCode > 299)
         return fail ("The firmware server answered " + juce::String (reply.statusCode) + " for " + address);
 
-    if (out.getStatus().failed())
-        return fail ("Cannot write the temporary file " + target.getFullPathName());
+    if (const auto written = tesk::WholeFile::create (target, image.getData(), image.getSize()); written.failed())
+        return fail ("Cannot write the temporary file " + target.getFullPathName() + " (" + written.getErrorMessage() + ")");
 
     finished = true;
 }
@@ -93,7 +92,7 @@ juce::Result checkSha256 (const juce::File& file, const juce::String& expectedHe
 {
     const auto expected = expectedHex.trim().toLowerCase();
 
-    if (expected.length() != 64 || ! expected.containsOnly ("0123456789abcdef"))
+    if (! FirmwareList::isSha256 (expected))
         return juce::Result::fail ("The catalogue's checksum for this firmware is not a valid SHA-256 value.");
 
     const auto actual = juce::SHA256 (file).toHexString().removeCharacters (" ").toLowerCase();

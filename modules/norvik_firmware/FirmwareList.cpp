@@ -23,6 +23,16 @@ juce::String publishedSha256 (const juce::ValueTree& entry)
     return entry.getProperty ("sha256").toString().trim().toLowerCase();
 }
 
+bool publishesSha256 (const juce::ValueTree& entry)
+{
+    return entry.hasProperty ("sha256");
+}
+
+bool isSha256 (const juce::String& text)
+{
+    return text.length() == 64 && text.containsOnly ("0123456789abcdefABCDEF");
+}
+
 int compareVersions (const juce::String& a, const juce::String& b)
 {
     const auto partsA = juce::StringArray::fromTokens (a.trim(), ".", {});

@@ -36,6 +36,10 @@ namespace
         { 133, 137, Rule::keyraSDrivex, nullptr },
     };
 
+    // What the user is told to look for, where the rule is more than one pattern.
+    constexpr const char* keyraSNames = "keyra_?s_*.bin (not its _vst_ or _drivex_iii_ files)";
+    constexpr const char* keyraSDrivexNames = "keyra_?s_vst_*.bin or keyra_?s_drivex_iii_*.bin";
+
     constexpr const char* vstPattern = "*keyra??s?vst?*";
     constexpr const char* drivexPattern = "*keyra??s?drivex?iii?*";
     constexpr const char* sPattern = "*keyra??s?*";
@@ -63,7 +67,49 @@ bool isValidFirmwareName (const juce::String& name, unsigned int productId)
 
 juce::String firmwareNameOf (const juce::File& file)
 {
-    return file.getFileNameWithoutExtension().toLowerCase().trim();
+    return firmwareNameOf (file.getFileName());
+}
+
+juce::String firmwareNameOf (const juce::String& fileName)
+{
+    const int dot = fileName.lastIndexOfChar ('.');
+    return (dot >= 0 ? fileName.substring (0, dot) : fileName).toLowerCase().trim();
+}
+
+juce::String expectedFirmwareNames (unsigned int productId)
+{
+    for (const auto& entry : nameRules)
+    {
+        if (productId < entry.firstId || productId > entry.lastId)
+            continue;
+
+        switch (entry.rule)
+        {
+            // "*kelvo_pro_x_*" is matched anywhere in a name, but the files are named from its start.
+            case Rule::matches:      return juce::String (entry.pattern).trimCharactersAtStart ("*") + ".bin";
+            case Rule::keyraS:       return keyraSNames;
+            case Rule::keyraSDrivex: return keyraSDrivexNames;
+        }
+    }
+
+    return {};
+}
+
+juce::String versionInFirmwareName (const juce::String& fileName)
+{
+    auto name = fileName.trim();
+    if (name.endsWithIgnoreCase (".bin"))
+        name = name.dropLastCharacters (4);
+
+    auto last = name.fromLastOccurrenceOf ("_", false, false);
+    if (last.startsWithIgnoreCase ("v"))
+        last = last.substring (1);
+
+    // Digits and dots only, starting and ending with a digit: "7", "1.2", "10.0.3".
+    const bool isVersion = last.isNotEmpty() && last.containsOnly ("0123456789.")
+                        && juce::CharacterFunctions::isDigit (last[0])
+                        && juce::CharacterFunctions::isDigit (last.getLastCharacter());
+    return isVersion ? last : juce::String();
 }
 
 } // namespace norvik

@@ -163,21 +163,27 @@ juce::Result MidiInputHandler::interrupted()
     // A loader left half-way would keep the device out of use until it is power-cycled.
     sendFrame (withChecksum (midiReset), 2, 0);
     resetStatusBits();
-    return juce::Result::fail (textInterrupted());
+    return failed (UploadFailure::interrupted, textInterrupted());
+}
+
+juce::Result MidiInputHandler::failed (UploadFailure why, const juce::String& text)
+{
+    lastFailure = why;
+    return juce::Result::fail (text);
 }
 
 juce::Result MidiInputHandler::checkReadyToSend()
 {
     if (input == nullptr)
-        return juce::Result::fail (textNoInput());
+        return failed (UploadFailure::portsNotOpen, textNoInput());
 
     if (output == nullptr)
-        return juce::Result::fail (textNoOutput());
+        return failed (UploadFailure::portsNotOpen, textNoOutput());
 
     if (programSize < (juce::uint64) minimumImageSize || programSize > (juce::uint64) maximumImageSize)
     {
         resetStatusBits();
-        return juce::Result::fail (textWrongFile());
+        return failed (UploadFailure::imageRefused, textWrongFile());
     }
 
     // The erase parameter exists only for ids below 200; anything else is not a product this
@@ -185,8 +191,8 @@ juce::Result MidiInputHandler::checkReadyToSend()
     if (! juce::isPositiveAndBelow (productId, erase15Entries))
     {
         resetStatusBits();
-        return juce::Result::fail ("This device cannot be upgraded by this software (product id "
-                                   + juce::String (productId) + ").");
+        return failed (UploadFailure::productUnknown, "This device cannot be upgraded by this software (product id "
+                                                          + juce::String (productId) + ").");
     }
 
     return juce::Result::ok();
@@ -289,6 +295,8 @@ juce::String MidiInputHandler::failureTextFor (UploadPhase phase)
 
 juce::Result MidiInputHandler::sendProgram()
 {
+    lastFailure = UploadFailure::none;
+
     if (auto refused = checkReadyToSend(); refused.failed())
         return refused;
 
@@ -310,7 +318,7 @@ juce::Result MidiInputHandler::sendProgram()
         if (phase == UploadPhase::resetting)
         {
             resetStatusBits();
-            return outcome == Wait::answered ? juce::Result::ok() : juce::Result::fail (textNoReset());
+            return outcome == Wait::answered ? juce::Result::ok() : failed (UploadFailure::restartUnconfirmed, textNoReset());
         }
 
         if (outcome == Wait::cancelled)
@@ -319,12 +327,12 @@ juce::Result MidiInputHandler::sendProgram()
         if (outcome == Wait::timedOut)
         {
             resetStatusBits();
-            return juce::Result::fail (failureTextFor (phase));
+            return failed (UploadFailure::unanswered, failureTextFor (phase));
         }
     }
 
     jassertfalse;  // the reset phase always returns
-    return juce::Result::fail (textNoReset());
+    return failed (UploadFailure::restartUnconfirmed, textNoReset());
 }
 
 } // namespace norvik

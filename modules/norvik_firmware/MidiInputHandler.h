@@ -50,6 +50,9 @@ public:
     void openProgram (const juce::File& file);
     juce::Result sendProgram();
 
+    /** Why the last sendProgram failed; none after a success or before any. */
+    UploadFailure getLastFailure() const { return lastFailure; }
+
     int get_pid() const { return productId; }
     juce::uint64 getProgramSize() const { return programSize; }
     const juce::File& getProgramFile() const { return programFile; }
@@ -91,6 +94,7 @@ private:
     Wait waitFor (const std::atomic<bool>& flag, int limit);
     void sendFrame (const Frame& frame, double pauseBeforeMs, double pauseAfterMs);
     juce::Result interrupted();
+    juce::Result failed (UploadFailure why, const juce::String& text);
 
     /** A new command starts: what the host sends from now on is remembered as sent. */
     void beginCommand();
@@ -124,6 +128,7 @@ private:
 
     int ticks = 0;
     int pacing = 0;
+    UploadFailure lastFailure = UploadFailure::none;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInputHandler)
 };

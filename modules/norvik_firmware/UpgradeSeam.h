@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "norvik_firmware/UploadHost.h"
+#include "norvik_firmware/UpgradeState.h"
 
 #include <optional>
 
@@ -71,6 +72,9 @@ public:
 
     /** The upload ended, with its result, before the upgrade says so to the user. */
     virtual void uploadFinished (const juce::Result& result) = 0;
+
+    /** How this front end words what the user does next (the wizard's buttons by default). */
+    virtual UpgradeState::NextSteps nextSteps() const { return {}; }
 };
 
 } // namespace norvik

@@ -2,8 +2,10 @@
 
 #include "norvik_core/DeviceHelpers.h"
 #include "norvik_firmware/CatalogueService.h"
+#include "norvik_firmware/FirmwareImage.h"
 #include "norvik_firmware/FirmwareNames.h"
 #include "platform/PreciseSleep.h"
+#include "platform/PrivateFolder.h"
 
 #include <utility>
 
@@ -64,20 +66,11 @@ void UpgradeSession::ensureHandler()
 //==============================================================================
 void UpgradeSession::updateProgress (int step)
 {
+    // The bar is not set here: it follows the state (UpgradeState), which a step that ends
+    // does not take back to its start.
     {
         const juce::ScopedLock sl (lock);
-
-        if (step < 0)
-        {
-            currentStep = -1;
-            progress = 0.0;
-        }
-        else
-        {
-            progress = (step + 1) / (double) UpgradeHelpers::numSteps;
-            currentStep = step;
-        }
-
+        currentStep = step < 0 ? -1 : step;
         updateButtonEnablement();
     }
 
@@ -124,7 +117,7 @@ bool UpgradeSession::isStepEnabled (int step) const
 double UpgradeSession::getProgress() const
 {
     const juce::ScopedLock sl (lock);
-    return progress;
+    return state.getProgress();
 }
 
 int UpgradeSession::getCurrentStep() const
@@ -133,16 +126,32 @@ int UpgradeSession::getCurrentStep() const
     return currentStep;
 }
 
-void UpgradeSession::setPartialProgress (int done, int total)
+void UpgradeSession::setPartialProgress (int, int)
+{
+    // The bar follows the phases and the confirmed blocks (uploadPhaseChanged, blockWritten);
+    // the byte count the upload reports as well tells nothing more.
+}
+
+void UpgradeSession::uploadPhaseChanged (UploadPhase phase)
 {
     {
         const juce::ScopedLock sl (lock);
-        // The last block's count runs past the image's end; the bar stops at its end rather
-        // than turning into the framework's "unknown progress" animation.
-        progress = juce::jlimit (0.0, 1.0, 0.8 + (total > 0 ? (double) done / (double) total : 0.0) * 0.2);
+        state.phaseChanged (phase);
     }
 
-    view.upgradeStateChanged();
+    view.uploadPhaseChanged (phase);
+    stateChanged();
+}
+
+void UpgradeSession::blockWritten (int blocksDone, int blocksTotal)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        state.blockWritten (blocksDone, blocksTotal);
+    }
+
+    view.blockWritten (blocksDone, blocksTotal);
+    stateChanged();
 }
 
 void UpgradeSession::setTitleSuffix (const juce::String& suffix)
@@ -194,6 +203,10 @@ bool UpgradeSession::offerRecovery()
 
 void UpgradeSession::askToRecover (const juce::String& loaderPort)
 {
+    // Said before it is asked: the line under the steps and the question tell the same.
+    state.loaderWaiting (loaderPort);
+    stateChanged();
+
     if (questions.askOkCancel ("Firmware Upgrade", "A device is waiting in its firmware loader. Recover it?"))
         recoverOn (loaderPort);
 }
@@ -201,6 +214,12 @@ void UpgradeSession::askToRecover (const juce::String& loaderPort)
 juce::Result UpgradeSession::recoverOn (const juce::String& loaderPort)
 {
     const auto cancelled = juce::Result::fail ("The recovery was cancelled.");
+
+    if (state.getStage() != UpgradeState::Stage::loaderWaiting)
+    {
+        state.loaderWaiting (loaderPort);
+        stateChanged();
+    }
 
     juce::Array<int> products;
     for (const int id : Product::allKnownIds())
@@ -216,10 +235,16 @@ juce::Result UpgradeSession::recoverOn (const juce::String& loaderPort)
 
     if (isUploadCancelled() || ! doStep4())
     {
+        // A refused file keeps the loader open: Try again asks for another.
+        if (state.getStage() == UpgradeState::Stage::fileRefused)
+            return juce::Result::fail (getStateLine());
+
         // Nothing was sent: the loader keeps waiting, and may be recovered again.
         handler->stop();
         upgradeDeviceName = {};
         updateProgress (-1);
+        state.loaderWaiting (loaderPort);
+        stateChanged();
         return cancelled;
     }
 
@@ -241,6 +266,7 @@ bool UpgradeSession::startRecovery (int id, const juce::String& loaderPort)
     productId = id;
     product = Product (id);
     deviceName = {};
+    retryPort = {};
     onlineMode = defaultOnlineMode;
     setTitleSuffix (product.getName());
 
@@ -251,18 +277,34 @@ bool UpgradeSession::startRecovery (int id, const juce::String& loaderPort)
     }
 
     upgradeDeviceName = loaderPort;
+    state.inLoader (product.getName(), loaderPort);
     updateProgress (2);
     setStepEnabled (0, false);
     setStepEnabled (1, false);
     return true;
 }
 
+bool UpgradeSession::canTryAgain() const
+{
+    // A refused file: the loader is still open for the next one.
+    if (state.needsAnotherFile())
+        return handler != nullptr && handler->isOpen();
+
+    return retryPort.isNotEmpty();
+}
+
 juce::Result UpgradeSession::tryAgain()
 {
-    // retryPort is only set once a handler exists, and a handler, once made, is only ever
-    // replaced (startRecovery), never left null.
-    if (! canTryAgain() || handler->getProgramSize() == 0)
-        return juce::Result::fail ("There is no failed upload to repeat.");
+    if (! canTryAgain())
+        return juce::Result::fail ("There is nothing to try again.");
+
+    if (state.needsAnotherFile())
+    {
+        if (! doStep4())
+            return juce::Result::fail (state.getStage() == UpgradeState::Stage::fileRefused ? getStateLine()
+                                                                                             : juce::String ("No file was chosen."));
+        return doStep5();
+    }
 
     // A fresh connect: the loader's ports are opened anew, and the same image goes again.
     upgradeDeviceName = std::exchange (retryPort, {});
@@ -271,16 +313,14 @@ juce::Result UpgradeSession::tryAgain()
     if (! handler->isOpen())
     {
         handler->stop();
-        deviceState = "The firmware loader's port " + upgradeDeviceName.quoted() + " is gone. Turn the device off and on; "
-                      "if it comes back in its loader, recover it.";
-        questions.showAlert (AlertKind::warning, "Firmware Upgrade Error", deviceState);
+        state.uploadFailed (UploadFailure::portsNotOpen, {}, false);
+        questions.showAlert (AlertKind::warning, "Firmware Upgrade Error", getStateLine());
         upgradeDeviceName = {};
-        view.upgradeStateChanged();
-        return juce::Result::fail (deviceState);
+        stateChanged();
+        return juce::Result::fail (getStateLine());
     }
 
-    updateProgress (3);
-    return doStep5();
+    return upload (false);
 }
 
 bool UpgradeSession::doStep1()
@@ -288,6 +328,7 @@ bool UpgradeSession::doStep1()
     onlineMode = defaultOnlineMode;
     deviceName = {};
     retryPort = {};  // a new upgrade: the failed one is no longer the one to repeat
+    state.startOver();
     updateProgress (-1);
 
     for (int pass = 1; pass <= noInputPasses; ++pass)
@@ -323,24 +364,25 @@ bool UpgradeSession::doStep1()
     product = Product::fromDeviceName (deviceName);
     productId = (int) product;
 
-    if (! product.isUnknown())
-    {
-        setTitleSuffix (product.getName());
-        updateProgress (0);
-        return true;
-    }
-
-    if (options.testMode)
+    if (product.isUnknown() && options.testMode)
     {
         productId = initialProductId;
         product = Product (initialProductId);
+    }
+
+    if (! product.isUnknown())
+    {
         setTitleSuffix (product.getName());
+        state.deviceFound (product.getName(), deviceName);
         updateProgress (0);
         return true;
     }
 
     // A loader port never gets here: outside test mode it was offered for recovery above.
-    questions.showAlert (AlertKind::information, "Firmware Upgrade", "This device is not able to be upgraded by this software.");
+    questions.showAlert (AlertKind::information, "Firmware Upgrade",
+                         "This device is not able to be upgraded by this software.\n\n" + deviceName.quoted()
+                             + " is not the port of a Norvik product this wizard knows. Choose the port of the device to "
+                               "upgrade: click \"Connect\" again.");
     return false;
 }
 
@@ -350,7 +392,12 @@ bool UpgradeSession::doStep2()
 
     auto output = ports.openOutputNamed (deviceName);
     if (output == nullptr)
+    {
+        questions.showAlert (AlertKind::warning, "Step 2",
+                             "Could not open the MIDI output " + deviceName.quoted()
+                                 + ": the device may have been disconnected. Check its cable, then click \"Connect\" again.");
         return false;
+    }
 
     // The request goes out twice, and products 101 to 104 also get its 8-byte form each time:
     // their firmware generations differ in which form they listen for.
@@ -362,6 +409,7 @@ bool UpgradeSession::doStep2()
             output->sendMessageNow (makeFirmwareUpgradeRequestX (productId, 8));
     }
 
+    state.requestSent();
     updateProgress (1);
     juce::Thread::sleep (options.pauses.afterRequestMs);
     return true;
@@ -385,6 +433,7 @@ bool UpgradeSession::doStep3()
         {
             if (openLoader (upgradeDeviceName, false))
             {
+                state.inLoader (product.getName(), upgradeDeviceName);
                 updateProgress (2);
                 setStepEnabled (0, false);
                 opened = true;
@@ -418,7 +467,10 @@ bool UpgradeSession::openLoader (const juce::String& port, bool closeOnFailure)
     if (closeOnFailure)
         handler->stop();
 
-    questions.showAlert (AlertKind::information, "Midi Device", "Could not open the selected MIDI input device: " + port);
+    questions.showAlert (AlertKind::information, "Midi Device",
+                         "Could not open the selected MIDI input device: " + port
+                             + "\n\nThe device may not have restarted into its firmware loader yet: wait a moment and "
+                               "try again, or turn the device off and on.");
     return false;
 }
 
@@ -447,12 +499,14 @@ bool UpgradeSession::doStep4()
         }
         else
         {
-            // Say why before the file chooser opens, rather than opening it unexplained.
+            // Say why before the file chooser opens, rather than opening it unexplained. The
+            // fetch's own text ends in its own punctuation, if any.
+            const auto why = lastFetchResult.getErrorMessage().trim().trimCharactersAtEnd (".!");
             questions.showAlert (AlertKind::information, "Select Version",
-                                 (lastFetchResult.failed()
-                                      ? "The firmware server could not be reached (" + lastFetchResult.getErrorMessage() + ")."
-                                      : "The firmware server offers no firmware for the " + product.getName() + ".")
-                                   + "\nChoose a firmware file instead.");
+                                 (lastFetchResult.failed() ? "The firmware server could not be reached (" + why + ")."
+                                                           : "The firmware server offers no firmware for the "
+                                                                 + product.getName() + ".")
+                                     + "\nChoose a firmware file instead.");
             loaded = loadFromFile();
         }
     }
@@ -467,8 +521,46 @@ bool UpgradeSession::doStep4()
         setStepEnabled (0, false);
         setStepEnabled (1, false);
     }
+    else
+    {
+        stateChanged();
+    }
 
     return loaded;
+}
+
+FirmwareImage UpgradeSession::describeLoadedImage (const juce::String& shownName, const juce::String& version) const
+{
+    // The handler stops reading one byte past the largest image: a larger file is told by its own size.
+    const auto loaded = (juce::int64) handler->getProgramSize();
+    const auto size = loaded > maximumImageSize ? juce::jmax (loaded, firmwareFile.getSize()) : loaded;
+    return { shownName, size, version.isNotEmpty() ? version : versionInFirmwareName (shownName) };
+}
+
+bool UpgradeSession::loadImage (const juce::File& file, const juce::String& shownName, const juce::String& version,
+                                bool checkName, const juce::String& alertTitle)
+{
+    // What is checked is what was read: the bytes that would go to the device.
+    auto refusal = file.existsAsFile() ? juce::Result::ok()
+                                       : juce::Result::fail (shownName + " cannot be found. Choose another file.");
+
+    if (refusal.wasOk())
+    {
+        handler->openProgram (file);
+        refusal = checkFirmwareImage (describeLoadedImage (shownName, version), handler->get_pid(), checkName);
+    }
+
+    if (refusal.failed())
+    {
+        // A refused image is never kept, so that nothing can upload it.
+        handler->openProgram ({});
+        state.fileRefused (refusal.getErrorMessage());
+        questions.showAlert (AlertKind::warning, alertTitle, refusal.getErrorMessage());
+        return false;
+    }
+
+    state.imageReady (describeLoadedImage (shownName, version));
+    return true;
 }
 
 bool UpgradeSession::loadFromServer()
@@ -477,31 +569,58 @@ bool UpgradeSession::loadFromServer()
     if (! index.has_value() || ! juce::isPositiveAndBelow (*index, firmwares.getNumChildren()))
         return false;
 
-    const juce::TemporaryFile temporary;
-    firmwareFile = temporary.getFile();
+    // An image that is not the one the catalogue published must never reach the device. An
+    // entry may publish no checksum; one that publishes an empty or broken one is not trusted.
+    const auto entry = firmwares.getChild (*index);
+    const auto published = FirmwareList::publishedSha256 (entry);
+
+    if (FirmwareList::publishesSha256 (entry) && ! FirmwareList::isSha256 (published))
+    {
+        questions.showAlert (AlertKind::warning, "Firmware Donwload",
+                             "The catalogue's checksum for this firmware is not a valid SHA-256 value, so the firmware "
+                             "was not downloaded. Please try again later, or load a firmware file from disk.");
+        return false;
+    }
+
+    // The image waits for the device in a folder of its own, gone when this step ends, however
+    // it ends.
+    tesk::PrivateFolder folder ("tesk-firmware-");
+    if (! folder.isValid())
+    {
+        questions.showAlert (AlertKind::warning, "Firmware Donwload",
+                             "Could not download firmware file (" + folder.getStatus().getErrorMessage() + ")");
+        return false;
+    }
+
+    firmwareFile = folder.file ("firmware.bin");
 
     const auto address = FirmwareList::downloadAddress (firmwares, *index);
     const auto downloaded = FirmwareDownload::downloadWhileDispatching (address, firmwareFile, options.downloadLimits);
 
     if (downloaded.failed())
     {
-        questions.showAlert (AlertKind::warning, "Firmware Donwload", "Could not download firmware file");
+        questions.showAlert (AlertKind::warning, "Firmware Donwload",
+                             "Could not download firmware file\n\n" + downloaded.getErrorMessage()
+                                 + "\nCheck the network connection, then click \"Select Version\" again.");
         return false;
     }
 
-    // An image that is not the one the catalogue published must never reach the device.
-    const auto published = FirmwareList::publishedSha256 (firmwares.getChild (*index));
-    if (published.isNotEmpty())
+    // An image that is not the one the catalogue published must never reach the device; the
+    // published value itself was checked to be a SHA-256 before the download.
+    if (FirmwareList::publishesSha256 (entry))
     {
         if (const auto check = checkSha256 (firmwareFile, published); check.failed())
         {
-            questions.showAlert (AlertKind::warning, "Firmware Donwload", check.getErrorMessage());
+            questions.showAlert (AlertKind::warning, "Firmware Donwload",
+                                 check.getErrorMessage() + "\nClick \"Select Version\" to download it again.");
             return false;
         }
     }
 
-    handler->openProgram (firmwareFile);
-    return true;
+    // The catalogue chose the file for the product; its name is the catalogue's, not the user's.
+    const auto fileName = entry.getProperty ("fw").toString().fromLastOccurrenceOf ("/", false, false);
+    const auto shownName = fileName.isNotEmpty() ? fileName : FirmwareList::itemText (entry);
+    return loadImage (firmwareFile, shownName, entry.getProperty ("version").toString().trim(), false, "Firmware Donwload");
 }
 
 bool UpgradeSession::loadFromFile()
@@ -511,41 +630,72 @@ bool UpgradeSession::loadFromFile()
         return false;
 
     firmwareFile = *chosen;
+    return loadImage (firmwareFile, firmwareFile.getFileName(), {}, true, "Load File");
+}
 
-    if (! isValidFirmwareName (firmwareNameOf (firmwareFile), (unsigned int) handler->get_pid()))
-    {
-        questions.showAlert (AlertKind::warning, "Load File", "Not the matching firmware!");
-        return false;
-    }
-
-    handler->openProgram (firmwareFile);
-    return true;
+juce::String UpgradeSession::getConfirmation() const
+{
+    // Where the device was found names it best; a device recovered from its loader has only
+    // the loader's port.
+    const auto where = deviceName.isNotEmpty() ? "on '" + deviceName + "'"
+                                               : "in its firmware loader on '" + upgradeDeviceName + "'";
+    return "Write " + state.getImage().describe() + " to the " + product.getName() + " " + where + "?";
 }
 
 juce::Result UpgradeSession::doStep5()
+{
+    return upload (true);
+}
+
+juce::Result UpgradeSession::upload (bool askFirst)
 {
     updateProgress (3);
     setStepEnabled (0, false);
     setStepEnabled (1, false);
     ensureHandler();
 
+    // Nothing reaches the device before the user has seen what is about to be written where.
+    if (askFirst && handler->getProgramSize() > 0 && ! questions.askOkCancel (confirmationTitle, getConfirmation()))
+        return juce::Result::fail ("Nothing was written: the upgrade was not confirmed.");
+
     protectUI (true);
+    {
+        const juce::ScopedLock sl (lock);
+        state.uploadStarted();
+    }
+    stateChanged();
 
     const auto result = handler->sendProgram();
+    const auto why = handler->getLastFailure();
     handler->stop();
     juce::Thread::sleep (options.pauses.afterUploadMs);
+
+    // Where the device stands now decides what the user is told to do.
+    const bool loaderStillThere = result.failed() && findLoaderPorts().contains (upgradeDeviceName);
+    {
+        const juce::ScopedLock sl (lock);
+        if (result.wasOk())
+            state.uploadSucceeded();
+        else
+            state.uploadFailed (why, result.getErrorMessage(), loaderStillThere);
+    }
 
     view.uploadFinished (result);
 
     if (result.wasOk())
     {
-        questions.showAlert (AlertKind::information, "Firmware Upgrade Success", "Your firmware has been upgraded!");
+        const auto written = state.describeSuccess();
+        questions.showAlert (AlertKind::information, "Firmware Upgrade Success",
+                             "Your firmware has been upgraded!\n\n" + written.substring (0, 1).toUpperCase() + written.substring (1));
         juce::Thread::sleep (options.pauses.afterSuccessMs);
         updateProgress (4);
     }
     else
     {
-        questions.showAlert (AlertKind::warning, "Firmware Upgrade Error", result.getErrorMessage());
+        const auto explained = state.describeFailure (view.nextSteps());
+        questions.showAlert (AlertKind::warning, "Firmware Upgrade Error",
+                             explained == result.getErrorMessage() ? explained
+                                                                   : result.getErrorMessage() + "\n\n" + explained);
     }
 
     juce::Thread::sleep (options.pauses.beforeUnprotectMs);
@@ -554,22 +704,11 @@ juce::Result UpgradeSession::doStep5()
     juce::Thread::sleep (options.pauses.afterUploadEndMs);
 
     // Broken off, the device waits in its loader on the same port: the same image may go again.
-    if (result.failed() && findLoaderPorts().contains (upgradeDeviceName) && handler->getProgramSize() > 0)
-    {
-        retryPort = upgradeDeviceName;
-        deviceState = "The device is still in its firmware loader, with no working firmware. "
-                      "Try again uploads the same firmware once more; do not turn it off meanwhile.";
-    }
-    else
-    {
-        retryPort = {};
-        deviceState = result.wasOk() ? juce::String ("The device restarted with its new firmware.")
-                                     : juce::String ("The device is no longer in its firmware loader.");
-    }
+    retryPort = loaderStillThere && handler->getProgramSize() > 0 ? upgradeDeviceName : juce::String();
 
     deviceName = {};
     upgradeDeviceName = {};
-    view.upgradeStateChanged();
+    stateChanged();
 
     return result;
 }

@@ -5,6 +5,7 @@
 #include "norvik_firmware/UpgradeHelpers.h"
 #include "norvik_firmware/UpgradeOptions.h"
 #include "norvik_firmware/UpgradeSeam.h"
+#include "norvik_firmware/UpgradeState.h"
 
 #include <array>
 
@@ -44,22 +45,36 @@ public:
 
     /** Recovers the device waiting on a loader port: asks which product it is (preselected with
         the session's product), opens the loader as step 3 does, then runs step 4 (the firmware,
-        with every check of a normal upgrade) and step 5 (the upload). The upload's result. */
+        with every check of a normal upgrade) and step 5 (the confirmation, then the upload).
+        The upload's result. A refused file leaves the loader open for Try again. */
     juce::Result recoverOn (const juce::String& loaderPort);
 
     /** Opens the loader of a device known to be product `id`, leaving the session where a
         successful step 3 does; false (after saying why) when it cannot. */
     bool startRecovery (int id, const juce::String& loaderPort);
 
-    /** After a failed upload the device is still in its loader: the same image can go once
-        more on the same port. */
-    bool canTryAgain() const { return retryPort.isNotEmpty(); }
+    /** Something failed and can be repeated while the device waits in its loader: an upload
+        (the same image goes again on the same port) or a refused file (another is asked for). */
+    bool canTryAgain() const;
 
-    /** Uploads the same image again on the same loader port, after a fresh connect. */
+    /** Repeats what failed: after a refused file, asks for another and writes it (with the
+        confirmation); after a failed upload, sends the same image again after a fresh connect. */
     juce::Result tryAgain();
 
-    /** Where the device stands after the last upload, in words; empty before any. */
-    const juce::String& getDeviceState() const { return deviceState; }
+    /** Where the upgrade stands, from the steps' own reports. */
+    const UpgradeState& getState() const { return state; }
+
+    /** The line under the steps: where the device stands now, and what comes next. */
+    juce::String getStateLine() const { return state.describe (view.nextSteps()); }
+
+    /** The progress bar's label: the phase, "block n of N" while blocks are written, the share. */
+    juce::String getProgressText() const { return state.getProgressText(); }
+
+    /** The question asked before anything is erased: which file, its size and version, to which
+        product on which port. The command-line tool prints it instead of asking. */
+    juce::String getConfirmation() const;
+
+    static constexpr const char* confirmationTitle = "Write Firmware";
 
     bool doStep1();
     bool doStep2();
@@ -87,8 +102,8 @@ public:
     //==============================================================================
     // UploadHost
     void setPartialProgress (int done, int total) override;
-    void uploadPhaseChanged (UploadPhase phase) override { view.uploadPhaseChanged (phase); }
-    void blockWritten (int blocksDone, int blocksTotal) override { view.blockWritten (blocksDone, blocksTotal); }
+    void uploadPhaseChanged (UploadPhase phase) override;
+    void blockWritten (int blocksDone, int blocksTotal) override;
     int getProductId() const override { return productId; }
     bool isUploadCancelled() const override { return cancelFlag != nullptr && cancelFlag->load(); }
 
@@ -117,6 +132,20 @@ public:
 private:
     void ensureHandler();
 
+    /** Step 5's work: the confirmation when askFirst, then the upload and what it leaves. */
+    juce::Result upload (bool askFirst);
+
+    /** The image the handler holds now, as the user knows it. */
+    FirmwareImage describeLoadedImage (const juce::String& shownName, const juce::String& version) const;
+
+    /** Loads a file into the handler and checks it; false (after saying why, under alertTitle)
+        when refused. */
+    bool loadImage (const juce::File& file, const juce::String& shownName, const juce::String& version, bool checkName,
+                    const juce::String& alertTitle);
+
+    /** The state changed: the view reads it anew. */
+    void stateChanged() { view.upgradeStateChanged(); }
+
     /** Asks whether to recover the device waiting on a loader port, and recovers it if so. */
     void askToRecover (const juce::String& loaderPort);
 
@@ -137,7 +166,6 @@ private:
 
     mutable juce::CriticalSection lock;
     int currentStep = -1;
-    double progress = 0.0;
     std::array<bool, UpgradeHelpers::numSteps> stepEnabled {};
 
     juce::String deviceName, upgradeDeviceName;
@@ -145,7 +173,8 @@ private:
     juce::ValueTree firmwares;
     std::unique_ptr<MidiInputHandler> handler;
 
-    juce::String retryPort, deviceState;
+    juce::String retryPort;
+    UpgradeState state;
 
     bool onlineMode;
     const bool defaultOnlineMode;

@@ -14,6 +14,18 @@ enum class UploadPhase
     resetting
 };
 
+/** Why an upload failed, as far as the upload can tell. */
+enum class UploadFailure
+{
+    none,
+    portsNotOpen,         // the loader's input or output is not open
+    imageRefused,         // no image, or one of a size no loader takes
+    productUnknown,       // no erase parameter for the product
+    unanswered,           // the loader did not answer a command or a block in time
+    interrupted,          // the owner asked it to stop; the device was told to restart
+    restartUnconfirmed    // everything was written, only the restart's answer is missing
+};
+
 /** What an upload tells its owner and asks of it. The upgrade steps implement it and pass it on
     to their view; tests and tools implement it with recorders. */
 class UploadHost

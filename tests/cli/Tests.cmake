@@ -18,3 +18,9 @@ tesk_add_gtest(cli_tests
 add_test(NAME cli_render
          COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_tesk_render.py --tesk $<TARGET_FILE:tesk>)
 set_tests_properties(cli_render PROPERTIES TIMEOUT 180 LABELS e2e)
+
+# The tool at the edges of the system: a disk that fills up, files it must not replace,
+# numbers that are not whole or in range, and outside text on the terminal.
+add_test(NAME cli_edges
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_tesk_edges.py --tesk $<TARGET_FILE:tesk>)
+set_tests_properties(cli_edges PROPERTIES TIMEOUT 180 LABELS e2e)

@@ -28,10 +28,13 @@ def file_controls(path):
     return root.get("mode"), controls
 
 
-def edit_file(source, target, edits, reverse=False, repeat_id=None):
+def edit_file(source, target, edits, reverse=False, repeat_id=None, mode=None):
     """Writes a copy of a .tesk file with {id: {attribute: value}} applied; optionally with the
-    controls in reverse order and a later, different control of an id already present."""
+    controls in reverse order, a later, different control of an id already present, or another
+    mode."""
     tree = ET.parse(source)
+    if mode is not None:
+        tree.getroot().set("mode", mode)
     controls = tree.getroot().find("controls")
     children = list(controls)
     for child in children:
@@ -64,9 +67,8 @@ def main():
         # Two controls of different kinds get new values.
         edits = {5: {"value": 40}, 100: {"value": 77}}
         edit_file(factory_path, root + "/edited.tesk", edits)
-        # Out of order and with a repeated id: the JSON is still in ascending id, first occurrence.
-        edit_file(factory_path, root + "/shuffled.tesk", {7: {"chan": 9}, 104: {"value": 3}}, reverse=True,
-                  repeat_id=12)
+        # Out of order: the JSON is still in ascending id.
+        edit_file(factory_path, root + "/shuffled.tesk", {7: {"chan": 9}, 104: {"value": 3}}, reverse=True)
 
         # --- show --json against the file it read, and against show's own table.
         for name in ("factory.tesk", "logic.tesk", "edited.tesk", "shuffled.tesk"):
@@ -90,6 +92,37 @@ def main():
             names = {int(row[0]): row[5] for row in map(table_row, table[2:])}
             e.check({c["id"]: c["name"] for c in shown["controls"]} == names,
                     "%s: the JSON names differ from the table's" % name)
+
+        # --- show --json stays within the ranges its help states: a map that would not is no map.
+        slugs = {"mackie", "logic", "pro-tools", "user-defined"}
+        kinds = {"button", "knob", "jog-wheel", "fader", "master-fader"}
+        types = {"note", "cc", "pitch", ""}
+        out_of_range = [
+            # file, edits, other arguments of edit_file, status, text on stderr
+            ("chan17.tesk", {7: {"chan": 17}}, {}, 1, 'control 7 has the channel "17", not one of 1 to 16'),
+            ("chan0.tesk", {7: {"chan": 0}}, {}, 1, 'control 7 has the channel "0"'),
+            ("id500.tesk", {7: {"id": 500}}, {}, 1, 'a control whose id "500" is not one of 1 to 114'),
+            ("id-wraps.tesk", {7: {"id": 4294967303}}, {}, 1, 'a control whose id "4294967303"'),
+            ("repeated.tesk", {}, {"repeat_id": 12}, 1, "it has control 12 twice"),
+            ("reaper.tesk", {}, {"mode": "reaper"}, 1, 'its mode "reaper" is not one of'),
+            ("kind.tesk", {7: {"kind": "slider"}}, {}, 1, 'control 7 is a button, not a "slider"'),
+            ("type.tesk", {7: {"type": "sysex"}}, {}, 1, "control 7 has no message type"),
+            ("blanks.tesk", {}, {"mode": " logic "}, 0, ""),
+        ]
+        for name, edits_here, options, status, text in out_of_range:
+            edit_file(factory_path, root + "/" + name, edits_here, **options)
+            result = run("show", name, "--json", expect=status)
+            if status != 0:
+                e.check(result.stdout == "" and text in result.stderr and len(result.stderr.strip().splitlines()) == 1,
+                        "%s: show --json answered %r %r" % (name, result.stdout, result.stderr))
+                run("diff", "--mode", "logic", name, expect=2)
+                continue
+            shown = json.loads(result.stdout)
+            e.check(shown["mode"]["slug"] in slugs, "%s: mode slug %r" % (name, shown["mode"]["slug"]))
+            e.check([c["id"] for c in shown["controls"]] == list(range(1, 115)), "%s: ids are not 1 to 114" % name)
+            for control in shown["controls"]:
+                e.check(1 <= control["channel"] <= 16 and 0 <= control["value"] <= 255 and control["kind"] in kinds
+                        and control["type"] in types, "%s: control out of range: %r" % (name, control))
 
         # --- diff: which ids are listed, with which sign and value, and the status.
         factory = file_controls(factory_path)[1]

@@ -201,144 +201,8 @@ TEST (TwoCoresTest, NeitherChangesTheOthersTransfer)
     EXPECT_NE (&first.core.getUndoManager(), &second.core.getUndoManager());
 }
 
-/** Sets or removes an environment variable for one scope. */
-class ScopedEnvironmentVariable
-{
-public:
-    ScopedEnvironmentVariable (const char* n, const char* value) : name (n)
-    {
-        if (const char* old = std::getenv (name))
-            previous = old;
-
-        if (value != nullptr)
-            ::setenv (name, value, 1);
-        else
-            ::unsetenv (name);
-    }
-
-    ~ScopedEnvironmentVariable()
-    {
-        if (previous.has_value())
-            ::setenv (name, previous->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedEnvironmentVariable)
-};
-
-TEST (SettingsTest, StorageOptionsAndTheFolderRedirect)
-{
-    const auto options = Settings::storageOptions();
-    EXPECT_EQ (options.applicationName, "KelvoProX");
-    EXPECT_EQ (options.filenameSuffix, ".conf");
-    EXPECT_EQ (options.osxLibrarySubFolder, "Application Support");
-    EXPECT_TRUE (options.commonToAllUsers);
-    EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsCompressedBinary);
-    EXPECT_FALSE (options.ignoreCaseOfKeyNames);
-    EXPECT_FALSE (options.doNotSave);
-    EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
-    EXPECT_EQ (options.processLock, nullptr);
-
-    // Tests run with the folder redirected; without a usable redirect the usual folder applies.
-    const auto redirect = juce::SystemStats::getEnvironmentVariable ("TESK_SETTINGS_DIR", {});
-    ASSERT_TRUE (juce::File::isAbsolutePath (redirect));
-    EXPECT_EQ (options.getDefaultFile(), juce::File (redirect).getChildFile ("KelvoProX.conf"));
-
-    // clang-format off
-    const std::pair<const char*, const char*> cases[] {
-        { nullptr,        "NorvikSound/KelvoProX" },
-        { "relative/dir", "NorvikSound/KelvoProX" },
-        { "  ",           "NorvikSound/KelvoProX" },
-        { "/tmp/elsewhere", "/tmp/elsewhere" },
-    };
-    // clang-format on
-
-    for (const auto& [value, folder] : cases)
-    {
-        const ScopedEnvironmentVariable variable ("TESK_SETTINGS_DIR", value);
-        EXPECT_EQ (Settings::storageOptions().folderName, folder) << (value != nullptr ? value : "(unset)");
-    }
-}
-
-juce::MemoryBlock propertyFile (const char* magic, int count, std::initializer_list<juce::MemoryBlock> strings)
-{
-    juce::MemoryOutputStream out;
-    out.write (magic, 4);
-    out.writeInt (count);
-    for (const auto& s : strings)
-    {
-        out.write (s.getData(), s.getSize());
-        out.writeByte (0);
-    }
-    return out.getMemoryBlock();
-}
-
-juce::MemoryBlock text (const char* s) { return { s, std::strlen (s) }; }
-
-TEST (SettingsTest, FilesTheFrameworkCannotReadSafelyAreSetAside)
-{
-    const auto file = Settings::storageOptions().getDefaultFile();
-    const auto bad = file.getSiblingFile ("KelvoProX.conf.bad");
-
-    juce::MemoryBlock written;
-    {
-        file.deleteFile();
-        juce::PropertiesFile properties (Settings::storageOptions());
-        properties.setValue ("modes", "<modes current=\"mackie\"/>");
-        ASSERT_TRUE (properties.save());
-        file.loadFileAsData (written);
-    }
-
-    juce::MemoryBlock truncated (written.getData(), written.getSize() / 2);
-
-    struct Case
-    {
-        const char* what;
-        juce::MemoryBlock contents;
-        bool setAside;
-    };
-
-    const Case cases[] {
-        { "as the program writes it", written, false },
-        { "uncompressed", propertyFile ("PROP", 1, { text ("modes"), text ("<modes/>") }), false },
-        { "no values", propertyFile ("PROP", 0, {}), false },
-        { "truncated", truncated, true },
-        { "the framework's XML form", text ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"modes\" val=\"x\"/></PROPERTIES>"), true },
-        { "garbage", text ("this is not a settings file at all"), true },
-        { "overlong UTF-8 in a value", propertyFile ("PROP", 1, { text ("modes"), text ("\xC0\x80" "AAAAAAAA") }), true },
-        { "fewer values than announced", propertyFile ("PROP", 3, { text ("modes"), text ("x") }), true },
-        { "a negative count", propertyFile ("PROP", -1, {}), true },
-        { "an empty key", propertyFile ("PROP", 1, { text (""), text ("x") }), true },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        bad.deleteFile();
-        ASSERT_TRUE (file.replaceWithData (c.contents.getData(), c.contents.getSize()));
-
-        const Settings settings;
-
-        EXPECT_EQ (settings.getFilesSetAside().size(), c.setAside ? 1 : 0);
-        EXPECT_EQ (file.existsAsFile(), ! c.setAside);
-        EXPECT_EQ (bad.existsAsFile(), c.setAside);
-
-        if (c.setAside)
-        {
-            juce::MemoryBlock kept;
-            bad.loadFileAsData (kept);
-            EXPECT_EQ (kept, c.contents);
-        }
-    }
-
-    file.deleteFile();
-    bad.deleteFile();
-}
+// The settings file itself (where it lives, what is read of it, what is kept aside) is tested
+// in SettingsTests.cpp.
 
 TEST (CoreShutdownTest, ShutdownWritesTheModesTreeAsTheOnlySetting)
 {
@@ -361,10 +225,17 @@ TEST (CoreShutdownTest, ShutdownWritesTheModesTreeAsTheOnlySetting)
     settingsFile.loadFileAsData (bytes);
     EXPECT_TRUE (bytes.getSize() > 4 && bytes.toString().startsWith ("CPRP"));
 
-    juce::PropertiesFile properties (Settings::storageOptions());
-    EXPECT_EQ (properties.getAllProperties().getAllKeys(), juce::StringArray ("modes"));
+    juce::StringPairArray values;
+    ASSERT_TRUE (Settings::decode (bytes, values).wasOk());
+    EXPECT_EQ (values.getAllKeys(), juce::StringArray ("modes"));
 
-    const auto text = properties.getValue ("modes");
+   #if ! JUCE_WINDOWS
+    // Earlier versions (on Linux alone) read it with the framework's own reader: it still can.
+    juce::PropertiesFile properties (Settings::storageOptions());
+    EXPECT_EQ (properties.getAllProperties(), values);
+   #endif
+
+    const auto text = values["modes"];
     EXPECT_FALSE (text.startsWith ("<?xml"));
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
 

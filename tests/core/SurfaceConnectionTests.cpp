@@ -1,5 +1,6 @@
 // The live surface: touching a control on the simulated surface finds that control in the
-// current map, ports that come and go are followed, and the only KelvoPro output is chosen.
+// current map, ports that come and go are followed, the only KelvoPro output is chosen,
+// and a message is traced back to the control that sends it.
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,60 @@ TEST_F (LiveSurface, TheMonitorRecordsWhatWentToTheSurfaceAndWhatCameBack)
     EXPECT_TRUE (history.format (history.getShown (261)).contains ("\tout\tKelvo Pro X\t9E 7F 7F\t"));
     EXPECT_TRUE (history.format (history.getShown (262)).endsWith ("\tin\tKelvo Pro X\t90 5E 7F\tNote on, channel 1, A#(6) (94), velocity 127\tPlay"))
         << history.format (history.getShown (262));
+}
+}
+
+namespace
+{
+/** Ports of any names, none of which opens: which output gets chosen is all that counts here. */
+struct NamedPorts final : tesk::MidiPortSystem
+{
+    juce::StringArray names;
+
+    juce::StringArray getInputNames() override { return names; }
+    juce::StringArray getOutputNames() override { return names; }
+    std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return nullptr; }
+    std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return nullptr; }
+};
+
+TEST (SurfaceChoice, OnlyTheOnlySurfaceIsChosenAndTheUsersChoiceStays)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray ports;
+        const char* chosenBefore;
+        const char* chosenAfter;
+        const char* chosenOnceAnotherCame;  // "Kelvo Pro X 2" plugged in
+    };
+
+    const Case cases[] {
+        { "one surface", { "Midi Through Port-0", "Kelvo Pro X" }, "", "Kelvo Pro X", "Kelvo Pro X" },
+        { "two surfaces: which is the user's to say", { "Kelvo Pro X", "KelvoPro XS MIDI 1" }, "", "", "" },
+        { "none, then one", { "Midi Through Port-0" }, "", "", "Kelvo Pro X 2" },
+        { "a chosen output stays, present or not", { "Kelvo Pro X" }, "Norvik MIDI 2", "Norvik MIDI 2", "Norvik MIDI 2" },
+        { "a chosen surface stays when another comes", { "Kelvo Pro X", "KelvoPro XS MIDI 1" }, "KelvoPro XS MIDI 1",
+          "KelvoPro XS MIDI 1", "KelvoPro XS MIDI 1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto ports = std::make_unique<NamedPorts>();
+        auto* names = &ports->names;
+        *names = c.ports;
+
+        tesk::test::TestCore testCore { std::move (ports) };
+        testCore.core.setCurrentOutputDevice (c.chosenBefore);
+
+        SurfaceConnection connection (testCore.core, *testCore.ports);
+        connection.update();
+        EXPECT_EQ (testCore.core.getCurrentOutputDevice(), c.chosenAfter);
+
+        names->add ("Kelvo Pro X 2");
+        connection.update();
+        EXPECT_EQ (testCore.core.getCurrentOutputDevice(), c.chosenOnceAnotherCame);
+    }
 }
 }
 

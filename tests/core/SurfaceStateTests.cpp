@@ -64,6 +64,11 @@ TEST (SurfaceStateTest, SaysWhereTheSurfaceStandsAfterEachThingItIsTold)
           P::present, "Kelvo Pro X · map sent", "Output: Kelvo Pro X (up to date)" },
         { "another output chosen", [&] (auto& s, auto&) { s.setChosenOutput ("Norvik MIDI"); },
           P::gone, "Norvik MIDI · not connected", "Output: Norvik MIDI (gone: plug it in again to send to it)" },
+        { "no output chosen, and only a loader seen", [&] (auto& s, auto&) { s.setChosenOutput ({}); s.portsSeen (loader, loader); },
+          P::inLoader, "in its firmware loader — recover it from Firmware Upgrade",
+          "A surface (in its firmware loader: recover it from Firmware Upgrade)" },
+        { "the loader gone too", [&] (auto& s, auto&) { s.portsSeen (none, none); },
+          P::noneChosen, "not connected", "No output chosen: Connect chooses one" },
     };
 
     int changes = 0;
@@ -86,10 +91,11 @@ TEST (SurfaceStateTest, SaysWhereTheSurfaceStandsAfterEachThingItIsTold)
     }
 
     // Each change of state was told: all steps but the start, the two edits (the maps' own
-    // listeners hear of those) and the map sent elsewhere. Seeing the same ports again is none.
-    EXPECT_EQ (changes, 11);
+    // listeners hear of those) and the map sent elsewhere; the step that forgets the output and
+    // then sees a loader told two. Seeing the same ports again is none.
+    EXPECT_EQ (changes, 14);
     const int told = changes;
-    state.portsSeen (surface, surface);
+    state.portsSeen (none, none);
     EXPECT_EQ (changes, told);
     state.removeListener (&counter);
 }

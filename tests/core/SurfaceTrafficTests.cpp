@@ -275,12 +275,15 @@ TEST (TrafficQueue, CountsWhatDoesNotFit)
     std::vector<int> numbers;
     queue.drain ([&] (const TrafficEntry& e) { numbers.push_back (e.bytes[1]); });
 
-    EXPECT_EQ (accepted + queue.getLost(), 20);
+    EXPECT_EQ (accepted, 8) << "a queue holds as many entries as it was made for";
+    EXPECT_EQ (queue.getLost(), 12);
     EXPECT_EQ ((int) numbers.size(), accepted);
     for (int i = 0; i < (int) numbers.size(); ++i)
         EXPECT_EQ (numbers[(size_t) i], i);
 
-    // Once drained there is room again.
-    EXPECT_TRUE (queue.push (entryOf (juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1))));
+    // Once drained there is room again, for as many.
+    for (int n = 0; n < 8; ++n)
+        EXPECT_TRUE (queue.push (entryOf (juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1)))) << n;
+    EXPECT_FALSE (queue.push (entryOf (juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1))));
 }
 }

@@ -13,21 +13,12 @@
 #include "core/KelvoProX.h"
 #include "core/Messages.h"
 #include "model/ControlEdit.h"
-#include "platform/MidiPorts.h"
+#include "tests/support/NoMidiPorts.h"
 
 #include <iostream>
 
 namespace
 {
-    /** Nothing is sent: the wire is read from the transfer's own builder. */
-    struct NoPorts final : tesk::MidiPortSystem
-    {
-        juce::StringArray getInputNames() override { return {}; }
-        juce::StringArray getOutputNames() override { return {}; }
-        std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return nullptr; }
-        std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return nullptr; }
-    };
-
     int fail (const juce::String& why)
     {
         std::cerr << "wire_corpus_driver: " << why << std::endl;
@@ -72,7 +63,7 @@ int main (int argc, char* argv[])
 
     int status = 0;
     {
-        NoPorts ports;
+        tesk::test::NoMidiPorts ports;  // nothing is sent: the wire is read from the transfer's builder
         KelvoProX core (ports);
         core.restoreSettings();
 

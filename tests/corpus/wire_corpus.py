@@ -10,7 +10,10 @@ does) and starts the next one on the same folder. Each "send" gives one line of 
 Without --record the lines are compared with tests/corpus/wire_corpus.txt: all must be equal,
 except in the scenarios listed in MENDED, where the recording kept a fault that is mended
 since: there the named transfers must differ from the recording and equal another transfer of
-the same scenario that the fault did not touch."""
+the same scenario that the fault did not touch; and except for the seeds listed in
+tests/corpus/refused_seeds.txt, files that are not whole maps, which the loader took when the
+recording was made and refuses since: their scenario must say "load failed" and then send the
+factory MCP map, as recorded in factory-0-94."""
 
 import argparse
 import os
@@ -21,6 +24,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 RECORDING = os.path.join(HERE, "wire_corpus.txt")
 SEEDS = os.path.join(HERE, "..", "fuzz", "corpus", "map_file")
+REFUSED = os.path.join(HERE, "refused_seeds.txt")
 
 # Fader 3 (id 106) as control change 100 on channel 11, button REC 5 (id 5) as program change
 # 9 on channel 2, knob 2 (id 96) as pitch bend on channel 16, User B (id 114) as note 126.
@@ -93,6 +97,11 @@ def run(driver, steps):
     return lines
 
 
+def read_refused():
+    with open(REFUSED, encoding="ascii") as f:
+        return {"seed-" + line.strip() for line in f if line.strip() and not line.startswith("#")}
+
+
 def read_recording():
     recorded = {}
     with open(RECORDING, encoding="ascii") as f:
@@ -120,11 +129,17 @@ def main():
         return 0
 
     recorded = read_recording()
+    refused = read_refused()
     mended = {(name, index): equal_to for name, index, equal_to in MENDED}
     problems = []
     compared = 0
     for name, _ in scenarios:
         got, want = results[name], recorded.get(name)
+        if name in refused:
+            compared += 1
+            if got != ["load failed", recorded["factory-0-94"][0]]:
+                problems.append("%s: not refused with the factory MCP map left current" % name)
+            continue
         if want is None or len(got) != len(want):
             problems.append("%s: %d transfers, the recording has %s" % (name, len(got), None if want is None else len(want)))
             continue
@@ -142,7 +157,8 @@ def main():
 
     for problem in problems:
         print(problem)
-    print("%d transfers compared, %d as mended, %d problems" % (compared, len(mended), len(problems)))
+    print("%d transfers compared, %d as mended, %d files refused since, %d problems"
+          % (compared, len(mended), len(refused), len(problems)))
     return 1 if problems else 0
 
 

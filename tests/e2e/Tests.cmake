@@ -29,3 +29,13 @@ set_tests_properties(e2e_export_picture PROPERTIES TIMEOUT 180 LABELS e2e ENVIRO
 add_test(NAME e2e_one_map_one_transfer
          COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_one_map_one_transfer.py --app $<TARGET_FILE:KelvoProX>)
 set_tests_properties(e2e_one_map_one_transfer PROPERTIES TIMEOUT 240 LABELS e2e ENVIRONMENT "${TESK_E2E_ENV}")
+
+# The editor's face: alerts closed with Return, the status badge in each state of the surface,
+# Tab through every list and button, zoom.
+add_test(NAME e2e_editor_face
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_editor_face.py --app $<TARGET_FILE:KelvoProX>)
+set_tests_properties(e2e_editor_face PROPERTIES TIMEOUT 300 LABELS e2e ENVIRONMENT "${TESK_E2E_ENV}")
+
+# A failing end-to-end test keeps a screenshot and every program's output.
+add_test(NAME e2e_failure_evidence COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/test_failure_evidence.py)
+set_tests_properties(e2e_failure_evidence PROPERTIES TIMEOUT 120 LABELS e2e)

@@ -4,7 +4,6 @@ and the settings file written at exit."""
 import argparse
 import os
 import subprocess
-import time
 import xml.etree.ElementTree as ET
 
 import e2elib as e
@@ -26,7 +25,7 @@ def main():
             window = e.wait_for_window(display, "^" + TITLE.replace(".", r"\.") + "$", timeout=30)
             # The window is mapped before the panel gives it its size: wait for the final size.
             _, _, width, height = e.settled_geometry(display, window)
-            e.check((width, height) == (1010, 670), "window is %dx%d, expected 1010x670" % (width, height))
+            e.check((width, height) == (1010, 750), "window is %dx%d, expected 1010x750" % (width, height))
 
             # The tool tells the same name and version as the window's title.
             version = subprocess.run([args.tesk, "--version"], capture_output=True, text=True, timeout=30).stdout
@@ -38,8 +37,10 @@ def main():
             e.xdotool(display, "mousemove", "--window", window, 150, 40)
             e.xdotool(display, "click", "3")
             menu = e.wait_for_window(display, "^menu$", timeout=10)
-            time.sleep(0.5)  # a menu ignores clicks in its first moments, as stray ones from opening it
-            e.click(display, menu, 20, 10)
+            # A menu ignores clicks in its first moments (as stray ones from opening it): clicked
+            # again while it stays open.
+            e.click_until(display, menu, 20, 10, lambda: not e.find_windows(display, "^menu$"),
+                          timeout=10, retry_after=0.5, what="the menu to take the click")
             about = e.wait_for_window(display, r"^About Kelvo Pro X/XS$", timeout=10)
             e.key(display, about, "Escape")
             e.wait_until(lambda: not e.find_windows(display, r"^About Kelvo Pro X/XS$"), 10,
@@ -52,14 +53,12 @@ def main():
             e.check(second.returncode == 0, "second start ended with status %d" % second.returncode)
             e.check(first.poll() is None, "the first instance ended when the second started")
 
-            # No second window may appear, and the running one takes the focus.
-            for _ in range(10):
-                windows = e.find_windows(display, "^" + TITLE.replace(".", r"\.") + "$")
-                e.check(len(windows) == 1, "expected one editor window, found %d" % len(windows))
-                time.sleep(0.1)
-
+            # The running window takes the focus, and no second window appeared (the second start
+            # has ended: none can appear later).
             e.wait_until(lambda: e.xdotool(display, "getwindowfocus", check_status=False) == window, 5,
                          what="the running window to take the focus after the second start")
+            windows = e.find_windows(display, "^" + TITLE.replace(".", r"\.") + "$")
+            e.check(len(windows) == 1, "expected one editor window, found %d" % len(windows))
 
             e.key(display, window, "Escape")
             status = first.wait(timeout=20)

@@ -1,25 +1,25 @@
 """The editor as a person uses it day to day, with the real program under a virtual display:
 an edit survives the editor being killed a second later; a damaged settings file is kept aside
-and the editor starts with the factory maps; a map file named on the command line opens, and a
-second start hands its file to the running editor."""
+and the editor starts with the factory maps; one map that cannot be read costs only that map; a
+map file named on the command line opens, and a second start hands its file to the running
+editor, names with quotes and blanks in them included; many handed-over files that cannot be
+opened, a named pipe among them, neither hang the editor nor open a window each."""
 
 import argparse
 import os
+import re
 import signal
 import subprocess
-import time
+import xml.etree.ElementTree as ET
 
 import e2elib as e
-from editorlib import CONNECT_BUTTON, DIALOG_CONNECT_BUTTON, KNOB_1, MODE_BOX, TYPE_BOX, Editor, send_and_read_knob_1
+from editorlib import KNOB_1, MODE_BOX, TYPE_BOX, Editor, send_and_read_knob_1
 
 ANY_TITLE = r"^KelvoPro X/XS Tesk V2\.30"
 
 
 def connect(editor):
-    editor.click(CONNECT_BUTTON)
-    dialog = e.wait_for_window(editor.display, "^Select your device$", timeout=10)
-    e.click(editor.display, dialog, *DIALOG_CONNECT_BUTTON)
-    e.wait_until(lambda: not e.find_windows(editor.display, "^Select your device$"), 10, what="the dialog to close")
+    editor.connect()
 
 
 def start(app, env, display, shots, args=()):
@@ -56,10 +56,18 @@ def main():
             editor.choose(MODE_BOX, 3)         # User Defined (MCP)
             editor.click(KNOB_1)
             editor.choose(TYPE_BOX, 1)         # knob 1 becomes a pitch bend
-            time.sleep(1.0)
+
+            # The settings are written shortly after a change (the README says within a second;
+            # the bound here is generous, for a loaded machine): the kill comes once they hold it.
+            def edit_saved():
+                if not os.path.isfile(settings):
+                    return False
+                modes = e.read_properties_file(settings).get("modes", "")
+                return re.search(r'<control id="95"[^>]*type="pitch"', modes) is not None
+
+            e.wait_until(edit_saved, 5, what="the settings file to hold the edit")
             process.send_signal(signal.SIGKILL)
             process.wait(timeout=10)
-            e.check(os.path.isfile(settings), "nothing was written before the kill")
 
             process, editor = start(args.app, env, display, shots)
             processes.append(process)
@@ -82,23 +90,61 @@ def main():
             e.check((type_message, start_message[6]) == ("9f 00 02", 1), "not the factory maps after a damaged file")
             stop(process, editor)
 
-            # A map file on the command line, and a second start's file handed over.
-            first = os.path.join(root, "first.tesk")
-            second = os.path.join(root, "second.tesk")
-            for path, mode in ((first, "user-defined"), (second, "logic")):
+            # Saved maps of which one cannot be read: the others come back, that one alone is the
+            # factory map, and the file is kept aside.
+            maps = {}
+            for mode in ("mackie", "logic", "pro-tools", "user-defined"):
+                path = os.path.join(root, mode + ".tesk")
+                subprocess.run([args.tesk, "save", "--mode", mode, path], env=env, check=True, capture_output=True, timeout=30)
+                maps[mode] = ET.parse(path).getroot()
+            maps["user-defined"].find("controls/control[@id='95']").set("type", "pitch")   # knob 1 a pitch bend
+            maps["logic"].find("controls/control[@id='7']").set("chan", "17")              # Logic's map broken
+            modes = ET.Element("modes", {"current": "user-defined"})
+            modes.extend(maps.values())
+            os.remove(settings + ".bad")
+            e.write_properties_file(settings, {"modes": ET.tostring(modes, encoding="unicode")})
+            process, editor = start(args.app, env, display, shots)
+            processes.append(process)
+            editor.shot("3-one-map-unreadable")
+            e.check(os.path.isfile(settings + ".bad"), "no .bad copy of the settings with an unreadable map")
+            connect(editor)
+            type_message, _, start_message = send_and_read_knob_1(editor, log)
+            e.check((type_message, start_message[6]) == ("9f 00 01", 4), "the readable maps were not restored: %s, mode %d"
+                    % (type_message, start_message[6]))
+            stop(process, editor)
+
+            # A map file on the command line, and a second start's file handed over, each named
+            # exactly, beside a file whose name is where a quote would cut theirs.
+            first = os.path.join(root, 'first " map.tesk')
+            second = os.path.join(root, 'second " map.tesk')
+            for path, mode in ((first, "user-defined"), (second, "logic"), (os.path.join(root, "first "), "mackie"),
+                               (os.path.join(root, "second "), "mackie")):
                 subprocess.run([args.tesk, "save", "--mode", mode, path], env=env, check=True, capture_output=True, timeout=30)
 
             process, editor = start(args.app, env, display, shots, [first])
             processes.append(process)
-            e.wait_until(lambda: e.window_name(display, editor.window).endswith("first.tesk"), 10,
-                         what="the title to name first.tesk")
+            e.wait_until(lambda: e.window_name(display, editor.window).endswith('first " map.tesk'), 10,
+                         what="the title to name first \" map.tesk")
 
             handed = subprocess.run([args.app, os.path.relpath(second, root)], env=env, cwd=root, capture_output=True, timeout=30)
             e.check(handed.returncode == 0, "the second start ended with %d" % handed.returncode)
-            e.wait_until(lambda: e.window_name(display, editor.window).endswith("second.tesk"), 10,
-                         what="the running editor to load second.tesk")
+            e.wait_until(lambda: e.window_name(display, editor.window).endswith('second " map.tesk'), 10,
+                         what="the running editor to load second \" map.tesk")
             e.check(len(e.find_windows(display, ANY_TITLE)) == 1, "a second editor window appeared")
-            editor.shot("3-handed-over")
+            editor.shot("4-handed-over")
+
+            # Many files handed over that cannot be opened, a named pipe among them: one report
+            # in the status line, no window each, and the editor still answers.
+            pipe = os.path.join(root, "pipe.tesk")
+            os.mkfifo(pipe)
+            for name in [pipe] + [os.path.join(root, "missing-%d.tesk" % i) for i in range(40)]:
+                subprocess.run([args.app, name], env=env, cwd=root, capture_output=True, timeout=30)
+            handed = subprocess.run([args.app, first], env=env, cwd=root, capture_output=True, timeout=30)
+            e.check(handed.returncode == 0, "the last start ended with %d" % handed.returncode)
+            e.wait_until(lambda: e.window_name(display, editor.window).endswith('first " map.tesk'), 15,
+                         what="the running editor to load first \" map.tesk after the failures")
+            editor.shot("5-many-failures")
+            e.check(e.find_windows(display, "^Load Mapping$") == [], "handed-over failures opened alert windows")
             stop(process, editor)
         finally:
             for process in processes:

@@ -9,8 +9,8 @@ import subprocess
 import time
 
 import e2elib as e
-from editorlib import (CHANNEL_BOX, CONNECT_BUTTON, DIALOG_CONNECT_BUTTON, FIRMWARE_BUTTON, KNOB_1, LOAD_BUTTON,
-                       MESSAGE_BOX, MODE_BOX, SAVE_BUTTON, TITLE, TYPE_BOX, Editor, send_and_read_knob_1)
+from editorlib import (CHANNEL_BOX, FIRMWARE_BUTTON, KNOB_1,
+                       MESSAGE_BOX, MODE_BOX, TITLE, TYPE_BOX, Editor, send_and_read_knob_1)
 
 
 def main():
@@ -39,10 +39,7 @@ def main():
             editor.choose(MESSAGE_BOX, 24)
             editor.shot("2-edited")
 
-            editor.click(CONNECT_BUTTON)
-            dialog = e.wait_for_window(display, "^Select your device$", timeout=10)
-            e.click(display, dialog, *DIALOG_CONNECT_BUTTON)
-            e.wait_until(lambda: not e.find_windows(display, "^Select your device$"), 10, what="the dialog to close")
+            editor.connect()
 
             # Pitch bend (type code 1) on channel 5: 0x41; value 40: 0x28.
             edited = ("9f 04 01", "9f 02 08")
@@ -51,7 +48,8 @@ def main():
                     "knob 1 was sent as %s / %s" % (type_message, value_message))
             e.check(start[6] == 4, "the start message names mode %d" % start[6])
 
-            editor.click(SAVE_BUTTON)
+            # Ctrl+S with no file yet asks for one.
+            e.key(display, editor.window, "ctrl+s")
             editor.choose_file("Save Mapping", map_file)
             e.wait_until(lambda: os.path.isfile(map_file), 10, what="the map file")
             with open(map_file, encoding="utf-8") as f:
@@ -60,21 +58,34 @@ def main():
 
             # R restores the factory map: the next send carries control change 16 again.
             e.key(display, editor.window, "r")
-            time.sleep(0.3)
             editor.shot("4-reset")
             e.check(send_and_read_knob_1(editor, log)[:2] == ("9f 00 02", "9f 01 00"), "R did not restore knob 1")
 
-            editor.click(LOAD_BUTTON)
+            e.key(display, editor.window, "ctrl+o")
             editor.choose_file("Load Mapping", map_file)
-            time.sleep(0.3)
+            e.wait_until(lambda: e.window_name(display, editor.window).endswith(os.path.basename(map_file)), 10,
+                         what="the title to name the loaded file")
             editor.shot("5-loaded")
             e.check(send_and_read_knob_1(editor, log)[:2] == edited, "loading did not bring the edit back")
+
+            # With a file loaded, Ctrl+S writes to it without asking: after R it holds the factory knob 1.
+            e.key(display, editor.window, "r")
+            e.key(display, editor.window, "ctrl+s")
+
+            def saved_again():
+                with open(map_file, encoding="utf-8") as f:
+                    return '<control id="95" kind="knob" type="pitch"' not in f.read()
+
+            e.wait_until(saved_again, 10, what="Ctrl+S to write the loaded file again")
+            e.check(not e.find_windows(display, "^Save Mapping$"), "Ctrl+S asked for a file it had")
 
             # The firmware wizard opens after the hub warning and closes with Escape.
             editor.click(FIRMWARE_BUTTON)
             warning = e.wait_for_window(display, "^Firmware Upgrader about to start$", timeout=10)
             editor.shot("6-hub-warning")
-            e.check_alert_symbol(display, warning, 170, 200)
+            # It warns, so it shows the warning symbol (orange), not the information symbol (teal).
+            e.check_alert_symbol(display, warning, 10, 40)
+            e.check(e.bounds_of_hue(display, warning, 170, 200) is None, "the hub warning shows the information symbol")
             e.key(display, warning, "Return")
             wizard = e.wait_for_window(display, "^Firmware Upgrade$", timeout=10)
             editor.shot("7-wizard")

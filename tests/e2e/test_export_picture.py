@@ -5,7 +5,6 @@ same map file, and so is the SVG of the XS picture after a click on the wordmark
 import argparse
 import os
 import subprocess
-import time
 import xml.etree.ElementTree as ET
 
 import e2elib as e
@@ -21,8 +20,10 @@ def export(editor, path):
     e.xdotool(editor.display, "mousemove", "--window", editor.window, *MENU_SPOT)
     e.xdotool(editor.display, "click", "3")
     menu = e.wait_for_window(editor.display, "^menu$", timeout=10)
-    time.sleep(0.5)  # a menu ignores clicks in its first moments, as stray ones from opening it
-    e.click(editor.display, menu, *EXPORT_ITEM)
+    # A menu ignores clicks in its first moments (as stray ones from opening it): clicked again
+    # while it stays open.
+    e.click_until(editor.display, menu, *EXPORT_ITEM, lambda: not e.find_windows(editor.display, "^menu$"),
+                  timeout=10, retry_after=0.5, what="the menu to take the click")
     editor.choose_file("Export Picture", path)
     e.wait_until(lambda: os.path.exists(path), 10, what="the picture " + path)
 
@@ -66,7 +67,7 @@ def main():
                     "Export Picture's PNG differs from tesk render's")
 
             editor.click(WORDMARK)
-            e.wait_until(lambda: e.window_geometry(display, window)[2] == 760, 10, what="the XS picture")
+            e.wait_until(lambda: e.window_geometry(display, window)[2] == 548, 10, what="the XS picture")
             exported = os.path.join(root, "exported-xs.svg")
             export(editor, exported)
             run("render", "studio.tesk", "--model", "xs", "--out", "rendered-xs.svg")

@@ -10,11 +10,10 @@ import threading
 import time
 
 import e2elib as e
-from editorlib import Editor
+from editorlib import MONITOR_BUTTON, Editor
 
 ANY_TITLE = r"^KelvoPro X/XS Tesk V2\.30"
 PLAY = (868, 398, 51, 25)          # the Play button's bounds in the window
-MONITOR_BUTTON = (531, 52)
 MONITOR_SAVE_BUTTON = (819, 16)    # in the monitor's 860-pixel-wide window
 
 

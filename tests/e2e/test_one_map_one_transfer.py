@@ -5,7 +5,6 @@ as the picture, the choosers and the saved settings say."""
 
 import argparse
 import os
-import subprocess
 
 import e2elib as e
 from editorlib import CHANNEL_BOX, MESSAGE_BOX, MODE_BOX, SEND_BUTTON, TYPE_BOX, Editor, last_transfer
@@ -20,7 +19,7 @@ CC_100_ON_CHANNEL_11 = ("9f 0a 00", "9f 06 04")
 
 
 def start(app, env, display, shots):
-    process = subprocess.Popen([app], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    process = e.start([app], env, "editor")
     window = e.wait_for_window(display, ANY_TITLE, timeout=30)
     e.settled_geometry(display, window)
     return process, Editor(display, window, shots)
@@ -48,40 +47,34 @@ def main():
         env["TESK_SIM_LOG"] = log
 
         process, editor = start(args.app, env, display, shots)
-        try:
-            # User Defined (MCP); fader 3 from pitch bend on channel 3 to control change 100 on 11.
-            editor.choose(MODE_BOX, 3)
-            editor.click(FADER_3)
-            editor.choose(TYPE_BOX, -1)
-            editor.choose(CHANNEL_BOX, 8)
-            editor.choose(MESSAGE_BOX, 100)
-            editor.shot("1-edited")
+        # User Defined (MCP); fader 3 from pitch bend on channel 3 to control change 100 on 11.
+        editor.choose(MODE_BOX, 3)
+        editor.click(FADER_3)
+        editor.choose(TYPE_BOX, -1)
+        editor.choose(CHANNEL_BOX, 8)
+        editor.choose(MESSAGE_BOX, 100)
+        editor.shot("1-edited")
 
-            first = send_and_read_fader_3(editor, log, "2-sent")
-            e.check(first == CC_100_ON_CHANNEL_11, "fader 3 was first sent as %s / %s" % first)
+        first = send_and_read_fader_3(editor, log, "2-sent")
+        e.check(first == CC_100_ON_CHANNEL_11, "fader 3 was first sent as %s / %s" % first)
 
-            # MCP, R there, back to User Defined: its map is as it was, and so is what it sends.
-            editor.choose(MODE_BOX, -3)
-            e.key(display, editor.window, "r")
-            editor.choose(MODE_BOX, 3)
-            second = send_and_read_fader_3(editor, log, "3-sent-after-mcp-reset")
-            e.check(second == CC_100_ON_CHANNEL_11, "after R in MCP, fader 3 was sent as %s / %s" % second)
+        # MCP, R there, back to User Defined: its map is as it was, and so is what it sends.
+        editor.choose(MODE_BOX, -3)
+        e.key(display, editor.window, "r")
+        editor.choose(MODE_BOX, 3)
+        second = send_and_read_fader_3(editor, log, "3-sent-after-mcp-reset")
+        e.check(second == CC_100_ON_CHANNEL_11, "after R in MCP, fader 3 was sent as %s / %s" % second)
 
-            e.key(display, editor.window, "Escape")
-            e.check(process.wait(timeout=20) == 0, "the editor did not end cleanly")
+        e.key(display, editor.window, "Escape")
+        e.check(process.wait(timeout=20) == 0, "the editor did not end cleanly")
 
-            # Started again, with the maps the settings kept (the surface chosen by itself).
-            process, editor = start(args.app, env, display, shots)
-            third = send_and_read_fader_3(editor, log, "4-sent-after-restart")
-            e.check(third == CC_100_ON_CHANNEL_11, "after a restart, fader 3 was sent as %s / %s" % third)
+        # Started again, with the maps the settings kept (the surface chosen by itself).
+        process, editor = start(args.app, env, display, shots)
+        third = send_and_read_fader_3(editor, log, "4-sent-after-restart")
+        e.check(third == CC_100_ON_CHANNEL_11, "after a restart, fader 3 was sent as %s / %s" % third)
 
-            e.key(display, editor.window, "Escape")
-            e.check(process.wait(timeout=20) == 0, "the editor did not end cleanly")
-        finally:
-            if process.poll() is None:
-                e.screenshot(display, os.path.join(shots, "failure.png"))
-                process.kill()
-            print(process.communicate()[0].decode(errors="replace")[-3000:])
+        e.key(display, editor.window, "Escape")
+        e.check(process.wait(timeout=20) == 0, "the editor did not end cleanly")
 
 
 if __name__ == "__main__":

@@ -148,7 +148,8 @@ TEST_F (MappableButtonTest, ALabelCarriesTheTextAndTheCaptionStaysAsItWas)
     button.setType (CtKind::knob);
     bind (button, 95);
 
-    EXPECT_EQ (label.getText(), "CC16");
+    // What the knob does over what it sends.
+    EXPECT_EQ (label.getText(), "Pan.1\nCC 16");
     EXPECT_EQ (button.getButtonText(), "");
     button.setLabel (nullptr);
 }

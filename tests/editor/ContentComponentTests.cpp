@@ -37,7 +37,7 @@ protected:
 TEST_F (PanelTest, StartsWithTheXPictureAndNothingSelected)
 {
     EXPECT_EQ (panel.getWidth(), 1010);
-    EXPECT_EQ (panel.getHeight(), 670);
+    EXPECT_EQ (panel.getHeight(), 750);
     EXPECT_EQ (panel.findSelectedControl(), nullptr);
     EXPECT_EQ (widgets.channelBox().getNumItems(), 0);
     EXPECT_EQ (widgets.msgTypeBox().getNumItems(), 0);
@@ -45,19 +45,23 @@ TEST_F (PanelTest, StartsWithTheXPictureAndNothingSelected)
     EXPECT_EQ (widgets.modeBox().getSelectedItemIndex(), 0);
     EXPECT_EQ (core().getPID(), 94);
 
-    // The chooser row and the command row, where the layout puts them on the panel.
+    // The inspector, the command row and the status bar, where the layout puts them on the panel.
     const auto onPanel = [this] (const char* id)
     {
         auto& c = widgets.find<juce::Component> (id);
         return panel.getLocalArea (&c, c.getLocalBounds());
     };
-    EXPECT_EQ (onPanel ("messageBox"), juce::Rectangle<int> (555, 605, 200, 22));
-    EXPECT_EQ (onPanel ("connectButton"), juce::Rectangle<int> (343, 637, 94, 23));
-    EXPECT_EQ (onPanel ("saveButton"), juce::Rectangle<int> (661, 637, 94, 23));
-    EXPECT_EQ (onPanel ("controlSection"), juce::Rectangle<int> (540, 22, 450, 670));
+    EXPECT_EQ (onPanel ("modeBox"), juce::Rectangle<int> (12, 626, 227, 26));
+    EXPECT_EQ (onPanel ("messageBox"), juce::Rectangle<int> (524, 626, 350, 26));
+    EXPECT_EQ (onPanel ("valueField"), juce::Rectangle<int> (884, 626, 114, 26));
+    EXPECT_EQ (onPanel ("firmwareButton"), juce::Rectangle<int> (12, 688, 110, 28));
+    EXPECT_EQ (onPanel ("connectButton"), juce::Rectangle<int> (534, 688, 110, 28));
+    EXPECT_EQ (onPanel ("saveButton"), juce::Rectangle<int> (888, 688, 110, 28));
+    EXPECT_EQ (onPanel ("controlSection"), juce::Rectangle<int> (540, 22, 450, 750));
     EXPECT_EQ (onPanel ("mixerSection"), juce::Rectangle<int> (0, 66, 540, 500));
-    EXPECT_EQ (onPanel ("statusLabel"), juce::Rectangle<int> (360, 8, 312, 32));
-    EXPECT_EQ (onPanel ("monitorButton"), juce::Rectangle<int> (486, 42, 90, 20));
+    EXPECT_EQ (onPanel ("statusBar"), juce::Rectangle<int> (0, 724, 1010, 26));
+    EXPECT_EQ (onPanel ("followToggle"), juce::Rectangle<int> (412, 14, 124, 22));
+    EXPECT_EQ (onPanel ("monitorButton"), juce::Rectangle<int> (414, 40, 104, 22));
 }
 
 TEST_F (PanelTest, ClickingAControlSelectsItAlone)
@@ -85,22 +89,24 @@ struct ChooserCase
 TEST_F (PanelTest, ChoosersShowTheSelectedControlAsItsModeAllows)
 {
     const ChooserCase cases[] {
-        { 0, 1, 0, 0, 128, "0)  C(-1)  REC.1", 0, false, false, "Message" },
+        // Every entry is numbered by what it sends; a pitch bend's entries are named by the
+        // message (the channel decides, not the value), a HUI entry by its function's number.
+        { 0, 1, 0, 0, 128, "0) C(-1)  REC.1", 0, false, false, "Message" },
         { 0, 95, 0, 0, 128, "0) Bank MSB*(GS)", 16, false, false, "Message" },
-        { 0, 104, 0, 1, 128, "0) ", 0, false, false, "Message" },
-        { 0, 112, 8, 1, 128, "0) ", 0, false, false, "Message" },
-        { 1, 1, 0, 0, 128, "0)  C(-1)  REC.1", 0, false, false, "Function" },
+        { 0, 104, 0, 1, 128, "0) PB", 0, false, false, "Message" },
+        { 0, 112, 8, 1, 128, "0) PB \xc2\xb7 ch 9", 0, false, false, "Message" },
+        { 1, 1, 0, 0, 128, "0) C(-1)  REC.1", 0, false, false, "Function" },
         { 1, 95, 0, 0, 128, "0) Bank MSB*(GS)", 16, false, false, "Function" },
-        { 1, 104, 0, 1, 128, "0) ", 0, false, false, "Function" },
-        { 1, 112, 8, 1, 128, "0) ", 0, false, false, "Function" },
-        { 2, 1, -1, -1, 95, "0) (nil)", 1, false, false, "Function" },
-        { 2, 95, -1, -1, 8, "0) Pan.1", 0, false, false, "Function" },
+        { 1, 104, 0, 1, 128, "0) PB", 0, false, false, "Function" },
+        { 1, 112, 8, 1, 128, "0) PB \xc2\xb7 ch 9", 0, false, false, "Function" },
+        { 2, 1, -1, -1, 95, "18) (nil)", 1, false, false, "Function" },
+        { 2, 95, -1, -1, 8, "9) Pan.1", 0, false, false, "Function" },
         { 2, 104, -1, -1, 16, "0) Vol.1", 0, false, false, "Function" },
-        { 2, 112, -1, -1, 2, "0) Vol.M", 0, false, false, "Function" },
-        { 3, 1, 0, 0, 128, "0)  C(-1)  REC.1", 0, true, true, "Message" },
+        { 2, 112, -1, -1, 2, "8) Vol.M", 0, false, false, "Function" },
+        { 3, 1, 0, 0, 128, "0) C(-1)  REC.1", 0, true, true, "Message" },
         { 3, 95, 0, 0, 128, "0) Bank MSB*(GS)", 16, true, true, "Message" },
-        { 3, 104, 0, 1, 128, "0) ", 0, true, true, "Message" },
-        { 3, 112, 8, 1, 128, "0) ", 0, true, true, "Message" },
+        { 3, 104, 0, 1, 128, "0) PB", 0, true, true, "Message" },
+        { 3, 112, 8, 1, 128, "0) PB \xc2\xb7 ch 9", 0, true, true, "Message" },
     };
 
     for (const auto& c : cases)
@@ -117,9 +123,9 @@ TEST_F (PanelTest, ChoosersShowTheSelectedControlAsItsModeAllows)
 
         EXPECT_EQ (itemsOf (channel).joinIntoString (","), "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16");
         EXPECT_EQ (itemsOf (type).joinIntoString (","),
-                   controlIsButton (c.controlId) ? "1) Note,2) CC,3) Program" : "1) CC,2) Pitch");
+                   controlIsButton (c.controlId) ? "1) Note,2) CC,3) Program" : "2) CC,4) Pitch");
         EXPECT_EQ (message.getNumItems(), c.messageCount);
-        EXPECT_EQ (message.getItemText (0), c.firstMessage);
+        EXPECT_EQ (message.getItemText (0), juce::String (juce::CharPointer_UTF8 (c.firstMessage)));
         EXPECT_EQ (message.getValues().size(), c.messageCount);
 
         EXPECT_EQ (channel.getSelectedItemIndex(), c.channelSelection);
@@ -153,11 +159,11 @@ TEST_F (PanelTest, AnEditInUserDefinedReachesTheMapTheWorkingTableAndTheWire)
     PanelWidgets::choose (widgets.modeBox(), 4);
     widgets.click (95);
 
-    PanelWidgets::choose (widgets.msgTypeBox(), 2);  // Pitch
+    PanelWidgets::choose (widgets.msgTypeBox(), 4);  // 4) Pitch
     PanelWidgets::choose (widgets.channelBox(), 3);
 
-    // A pitch-bend knob offers values without names: the list was refilled for the new type.
-    EXPECT_EQ (widgets.messageBox().getItemText (5), "5) ");
+    // A pitch-bend knob's values are named by the message: the list was refilled for the new type.
+    EXPECT_EQ (widgets.messageBox().getItemText (5), juce::String (juce::CharPointer_UTF8 ("5) PB \xc2\xb7 ch 3")));
     PanelWidgets::choose (widgets.messageBox(), 6);  // value 5
 
     const auto node = core().getCurrentMap().getControlById (95);
@@ -171,7 +177,8 @@ TEST_F (PanelTest, AnEditInUserDefinedReachesTheMapTheWorkingTableAndTheWire)
     EXPECT_EQ (record.data, 5);
 
     EXPECT_EQ (widgets.find<juce::Label> ("knobLabel1").getText(),
-               "PB.3");
+               juce::String (juce::CharPointer_UTF8 ("PB \xc2\xb7 ch 3")));
+    EXPECT_EQ (widgets.control (95).getLabelText(), "PB.3");
 
     // The knob's type and value messages, after the 32 preamble notes, the start message and the
     // 94 type and 94 value messages of the panel buttons.
@@ -185,6 +192,125 @@ TEST_F (PanelTest, AnEditInUserDefinedReachesTheMapTheWorkingTableAndTheWire)
 
     // Another mode's map is untouched.
     EXPECT_EQ ((int) core().getModesTree().getChild (0).getChildWithName (Tags::controls).getChild (94)[Tags::value], 16);
+}
+
+TEST_F (PanelTest, KeysUndoAndRedoTheWidgetsOwnEditsInTheirOrder)
+{
+    PanelWidgets::choose (widgets.modeBox(), 4);
+    widgets.click (95);
+
+    const auto knob = [this] { return Defa::recordOf (core().getCurrentMap(), 95); };
+    const auto before = knob();
+
+    // Two edits made by the choosers themselves, each its own step.
+    PanelWidgets::choose (widgets.msgTypeBox(), 4);   // pitch bend
+    const auto afterType = knob();
+    PanelWidgets::choose (widgets.channelBox(), 7);   // channel 7
+    const auto afterChannel = knob();
+    ASSERT_NE (afterType.status, before.status);
+    ASSERT_NE (afterChannel.status, afterType.status);
+
+    const auto press = [this] (int key, juce::ModifierKeys mods)
+    {
+        EXPECT_TRUE (panel.keyPressed (juce::KeyPress (key, mods, 0)));
+    };
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    const auto ctrlShift = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
+
+    struct Step
+    {
+        const char* what;
+        int key;
+        juce::ModifierKeys mods;
+        Defa::ControlRecord expected;
+        int channelShown;
+    };
+
+    const Step steps[] {
+        { "Ctrl+Z undoes the channel", 'Z', ctrl, afterType, 0 },
+        { "Ctrl+Z again undoes the type", 'Z', ctrl, before, 0 },
+        { "Ctrl+Y redoes the type", 'Y', ctrl, afterType, 0 },
+        { "Ctrl+Shift+Z redoes the channel", 'Z', ctrlShift, afterChannel, 6 },
+        { "nothing more to redo", 'Y', ctrl, afterChannel, 6 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        press (step.key, step.mods);
+        pump();
+        const auto record = knob();
+        EXPECT_EQ (record.typeCode, step.expected.typeCode);
+        EXPECT_EQ (record.status, step.expected.status);
+        EXPECT_EQ (record.data, step.expected.data);
+        // The choosers follow what the keys did.
+        EXPECT_EQ (widgets.channelBox().getSelectedItemIndex(), step.channelShown);
+    }
+}
+
+TEST_F (PanelTest, ArrowKeysSelectTheNeighbouringControl)
+{
+    widgets.click (95);   // knob 1
+
+    struct Step
+    {
+        const char* what;
+        int key;
+        int selected;
+    };
+
+    const Step steps[] {
+        { "right: knob 2", juce::KeyPress::rightKey, 96 },
+        { "left: knob 1 again", juce::KeyPress::leftKey, 95 },
+        { "left of the first knob: nothing further, knob 1 stays", juce::KeyPress::leftKey, 95 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        EXPECT_TRUE (panel.keyPressed (juce::KeyPress (step.key)));
+        auto* selected = panel.findSelectedControl();
+        ASSERT_NE (selected, nullptr);
+        EXPECT_EQ (selected->getComponentID(), "control" + juce::String (step.selected));
+    }
+
+    // Down from knob 1 leaves the knob row for a control below it.
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    ASSERT_NE (panel.findSelectedControl(), nullptr);
+    EXPECT_NE (panel.findSelectedControl()->getComponentID(), "control95");
+}
+
+TEST_F (PanelTest, AfterASendTheStatusAndSendDataSayTheSurfaceHoldsTheMapUntilAnEdit)
+{
+    auto& send = widgets.find<juce::TextButton> ("sendButton");
+    auto& bar = panel.getStatusBar();
+    const auto marked = [&send] { return send.isColourSpecified (juce::TextButton::buttonColourId); };
+
+    PanelWidgets::choose (widgets.modeBox(), 4);
+    EXPECT_TRUE (marked()) << "nothing was sent yet";
+
+    // Ctrl+Enter sends, as the button does.
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)));
+    pump();
+    EXPECT_FALSE (marked());
+    EXPECT_TRUE (send.getTooltip().startsWith ("The surface holds this map")) << send.getTooltip();
+    EXPECT_TRUE (bar.getBadgeText().endsWith ("map sent")) << bar.getBadgeText();
+    EXPECT_EQ (core().getSurfaceState().outputLine(), "Output: Kelvo Pro X (up to date)");
+
+    // An edit through a chooser: the surface no longer holds what the editor shows.
+    widgets.click (95);
+    PanelWidgets::choose (widgets.channelBox(), 3);
+    pump();
+    EXPECT_TRUE (marked());
+    EXPECT_TRUE (send.getTooltip().startsWith ("The surface has not received this map yet")) << send.getTooltip();
+    EXPECT_TRUE (bar.getBadgeText().endsWith ("not sent")) << bar.getBadgeText();
+    EXPECT_EQ (core().getSurfaceState().outputLine(), "Output: Kelvo Pro X (not sent since the last change)");
+
+    // Undone, the map is the one the surface holds again.
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
+    pump();
+    EXPECT_FALSE (marked());
+    EXPECT_TRUE (bar.getBadgeText().endsWith ("map sent")) << bar.getBadgeText();
 }
 
 TEST_F (PanelTest, AttributeChangesWithoutASelectedControlChangeNothing)
@@ -257,9 +383,9 @@ TEST_F (PanelTest, TheWordmarkSwitchesBetweenTheXAndXSPictures)
     const auto wordmark = panel.logoArea().getCentre().toFloat();
 
     panel.mouseDown (mouseEventAt (panel, wordmark));
-    EXPECT_EQ (panel.getWidth(), 760);
-    EXPECT_EQ (panel.getHeight(), 670);
-    EXPECT_EQ (window.getWidth(), 760 + border);
+    EXPECT_EQ (panel.getWidth(), 548);
+    EXPECT_EQ (panel.getHeight(), 750);
+    EXPECT_EQ (window.getWidth(), 548 + border);
     EXPECT_FALSE (widgets.find<juce::Component> ("controlSection").isVisible());
     EXPECT_EQ (core().getPID(), 130);
     EXPECT_TRUE (panel.isShowingXS());
@@ -299,8 +425,9 @@ TEST_F (PanelTest, HoveringTheMakerLogoShowsATipThatLeavesWithThePointer)
 
 TEST_F (PanelTest, LoadedMapsWithAnyValuesShowAndEditWithinTheTables)
 {
-    // What a file may hold: values, channels and ids at the ends of int, unknown kinds and types,
-    // a repeated id. Every control can be shown, selected and edited.
+    // Values, channels and ids at the ends of int, unknown kinds and types, a repeated id. The
+    // loader refuses such files, but the panel does not count on it: put in place directly,
+    // every control can be shown, selected and edited.
     const char* maps[] {
         "<map mode=\"user-defined\"><controls>"
         "<control id=\"1\" kind=\"knob\" type=\"\" chan=\"-2147483648\" value=\"2147483647\"/>"
@@ -316,15 +443,43 @@ TEST_F (PanelTest, LoadedMapsWithAnyValuesShowAndEditWithinTheTables)
     for (const auto* text : maps)
     {
         SCOPED_TRACE (text);
-        ASSERT_TRUE (core().openMapData (text, std::strlen (text)).wasOk());
+        EXPECT_TRUE (core().openMapData (text, std::strlen (text)).failed());
+
+        const auto odd = juce::ValueTree::fromXml (text);
+        for (auto map : core().getModesTree())
+            if (CtMap (map).getCtMode() == CtMap (odd).getCtMode())
+                map.copyPropertiesAndChildrenFrom (odd, nullptr);
+        core().setControlMode (CtMap (odd).getCtMode());
         panel.stabilizeControls();
 
         for (const int id : { 1, 2, 94, 95, 103, 104, 112, 113, 114 })
         {
             widgets.click (id);
             for (auto* box : { &widgets.channelBox(), &widgets.msgTypeBox(), &widgets.messageBox() })
+            {
+                // What a chooser shows is one of its items, or nothing.
+                EXPECT_TRUE (juce::isPositiveAndBelow (box->getSelectedItemIndex() + 1, box->getNumItems() + 1))
+                    << "control " << id << ": item " << box->getSelectedItemIndex() << " of " << box->getNumItems();
+
                 if (box->isEnabled() && box->getNumItems() > 0)
                     PanelWidgets::choose (*box, box->getItemId (box->getNumItems() - 1));
+            }
+        }
+
+        // In User Defined the edits landed: knob 1 now on the last channel.
+        if (CtMap (odd).getCtMode() == (int) CtMode::userDefined)
+            EXPECT_EQ ((int) core().getCurrentMap().getControlById (95)[Tags::chan], 16);
+
+        // Whatever the map held, what goes to the surface is 7-bit data (a system exclusive
+        // message's end byte aside).
+        const auto sequence = Messages::makeTransferSequence (core().getCurrentMap(), 94);
+        ASSERT_FALSE (sequence.empty());
+        for (const auto& sent : sequence)
+        {
+            const auto* bytes = sent.message.getRawData();
+            const int size = sent.message.getRawDataSize() - (sent.message.isSysEx() ? 1 : 0);
+            for (int i = 1; i < size; ++i)
+                ASSERT_LT (bytes[i], 0x80) << "byte " << i << " of a message";
         }
 
         panel.createComponentSnapshot (panel.getLocalBounds());
@@ -354,7 +509,7 @@ TEST_F (PanelTest, SnapshotsOfThePanelInEveryMode)
 
     panel.willDispXS (true);
     const auto xs = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
-    EXPECT_EQ (xs.getWidth(), 760);
+    EXPECT_EQ (xs.getWidth(), 548);
     tesk::test::writeArtefact (xs, "panel-xs.png");
 }
 } // namespace
@@ -382,14 +537,14 @@ TEST_F (PanelTest, EveryControlsTooltipNamesItAndSaysWhatItSends)
         { CtMode::mackie, 104, dashed ("Fader 1", "Pitch bend, channel 1") },
         { CtMode::mackie, 112, dashed ("Master fader", "Pitch bend, channel 9") },
         { CtMode::mackie, 113, dashed ("User A", "Note F#(7) (102), channel 1") },
-        { CtMode::mackie, 46, dashed ("Function key 46", "Note C(-1) (0), channel 1") },
+        { CtMode::mackie, 46, dashed ("Fn", "Note C(-1) (0), channel 1") },
         { CtMode::logic, 87, dashed ("Play", "Note A#(6) (94), channel 1") },
         { CtMode::proTools, 87, dashed ("Play", "HUI function Play (105)") },
         { CtMode::proTools, 95, dashed ("Knob 1", "HUI function Pan.1 (9)") },
         { CtMode::proTools, 113, dashed ("User A", "No HUI function") },
         { CtMode::userDefined, 43, dashed ("<<", "Note E(6) (88), channel 1") + fixed },
         { CtMode::userDefined, 75, dashed ("Lock", "Note C(-1) (0), channel 1") + fixed },
-        { CtMode::userDefined, 74, dashed ("Function key 74", "Note B(5) (83), channel 1") },
+        { CtMode::userDefined, 74, dashed ("Shift", "Note B(5) (83), channel 1") },
     };
 
     for (const auto& c : cases)
@@ -428,9 +583,11 @@ TEST_F (PanelTest, TheSelectionAndTheChangedControlsStandOut)
     const auto boundsOf = [this] (int id) { auto& c = widgets.control (id); return panel.getLocalArea (&c, c.getLocalBounds()); };
     const auto corner = [&] (int id) { const auto b = boundsOf (id); return snapshot.getPixelAt (b.getRight() - 6, b.getY() + 5); };
 
-    // The changed control's marker, and none on its unchanged neighbour.
-    EXPECT_TRUE (near (corner (1), juce::Colour (0xffffb000))) << corner (1).toDisplayString (true);
-    EXPECT_FALSE (near (corner (2), juce::Colour (0xffffb000)));
+    // The changed control's marker, in a colour of its own, and none on its unchanged neighbour.
+    const auto changed = EditorPalette::light().changed;
+    EXPECT_TRUE (near (corner (1), changed)) << corner (1).toDisplayString (true);
+    EXPECT_FALSE (near (corner (2), changed));
+    EXPECT_FALSE (near (changed, juce::Colour (0xffffc400)));
 
     // The selected knob: its accent outline, on the left edge halfway down.
     const auto knob = boundsOf (95);

@@ -15,7 +15,7 @@ juce::String shownCaption (EditorLookAndFeel& look, juce::TextButton& button)
     const auto area = button.getLocalBounds().reduced (3, 1);
     glyphs.addFittedText (look.getTextButtonFont (button, button.getHeight()), button.getButtonText(),
                           (float) area.getX(), (float) area.getY(), (float) area.getWidth(), (float) area.getHeight(),
-                          juce::Justification::centred, 1, 0.85f);
+                          juce::Justification::centred, 1, EditorLookAndFeel::captionSqueeze);
 
     juce::String shown;
     for (int i = 0; i < glyphs.getNumGlyphs(); ++i)

@@ -329,3 +329,43 @@ TEST_F (MonitorTest, AFailedSaveSaysWhereAndWhatToDo)
     EXPECT_FALSE (target.exists());
 }
 }
+
+namespace
+{
+TEST_F (MonitorTest, AMapTransferIsOneRowThatOpensToItsMessages)
+{
+    EXPECT_EQ (table().getHeader().getColumnName (MonitorComponent::timeColumn), "Time (s)");
+
+    deliverAndShow ({ sentByControl (87) });
+    core().setCurrentOutputDevice ("Kelvo Pro X");
+    ASSERT_TRUE (core().sendCurrentMapping().wasOk());
+    pumpUntil ([&] { return connection.getHistory().getTotalAdded() == 1 + 262; });
+    deliverAndShow ({ sentByControl (88) });
+
+    // Play, the transfer, Record.
+    ASSERT_EQ (rows(), 3);
+    EXPECT_FALSE (monitor.isTransferRow (0));
+    EXPECT_TRUE (monitor.isTransferRow (1));
+    EXPECT_EQ (monitor.getCellText (1, MonitorComponent::meaningColumn), "Map transfer to Kelvo Pro X: 262 messages");
+    EXPECT_EQ (monitor.getCellText (1, MonitorComponent::directionColumn), "out");
+    EXPECT_EQ (monitor.getCellText (2, MonitorComponent::controlColumn), "Record");
+    EXPECT_EQ (widget<juce::Label> ("statusLabel").getText(), "264 messages shown of 264");
+
+    // Opened, its messages follow it; closed again, they go.
+    monitor.toggleTransfer (1);
+    ASSERT_EQ (rows(), 3 + 262);
+    EXPECT_TRUE (monitor.isTransferOpen (1));
+    EXPECT_TRUE (monitor.getCellText (2, MonitorComponent::bytesColumn).startsWith ("9F ")) << monitor.getCellText (2, MonitorComponent::bytesColumn);
+    EXPECT_FALSE (monitor.isTransferRow (2));
+    EXPECT_EQ (monitor.getCellText (3 + 261, MonitorComponent::controlColumn), "Record");
+
+    monitor.toggleTransfer (1);
+    EXPECT_EQ (rows(), 3);
+
+    // Columns are as wide as their texts: the meaning of the transfer's row shows whole.
+    const auto meaning = monitor.getCellText (1, MonitorComponent::meaningColumn);
+    EXPECT_GE (table().getHeader().getColumnWidth (MonitorComponent::meaningColumn),
+               juce::Font (13.0f).getStringWidth (meaning) + 20);
+    EXPECT_GE (table().getHeader().getColumnWidth (MonitorComponent::portColumn), juce::Font (13.0f).getStringWidth ("Kelvo Pro X"));
+}
+}

@@ -42,14 +42,16 @@ TEST_F (EditorTest, SectionsHoldEveryControlOnceAndShowTheCurrentMap)
         EXPECT_EQ (ids[i], i + 1);
 
     EXPECT_EQ (buttonOf (mixer, 1).getButtonText(), " C(-1)");
-    EXPECT_EQ (labelOf (mixer, "knobLabel1").getText(), "CC16");
+    // A label shows what its knob does over what it sends.
+    EXPECT_EQ (labelOf (mixer, "knobLabel1").getText(), "Pan.1\nCC 16");
     EXPECT_EQ (buttonOf (mixer, 104).getButtonText(), "PB.1");
     EXPECT_EQ (buttonOf (controls, 112).getButtonText(), "PB.9");
-    EXPECT_EQ (labelOf (controls, "jogLabel").getText(), "CC60");
+    EXPECT_EQ (labelOf (controls, "jogLabel").getText(), "Tape Tspt\nCC 60");
 
     // Knobs and push buttons show their text in their labels, never as a caption: the push
-    // buttons' notes 32 to 39.
-    const char* const pushNotes[] { "G#(1)", " A(1)", "A#(1)", " B(1)", " C(2)", "C#(2)", " D(2)", "D#(2)" };
+    // buttons' functions over their notes 32 to 39.
+    const char* const pushNotes[] { "Mon1\nG#1", "Mon2\nA1", "Mon3\nA#1", "Mon4\nB1",
+                                    "Mon5\nC2", "Mon6\nC#2", "Mon7\nD2", "Mon8\nD#2" };
     for (int n = 1; n <= 8; ++n)
     {
         EXPECT_EQ (buttonOf (mixer, 94 + n).getButtonText(), "");

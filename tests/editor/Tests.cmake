@@ -7,6 +7,7 @@ tesk_add_gtest(editor_tests
         ${CMAKE_CURRENT_LIST_DIR}/DeviceSelectTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LookTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MonitorTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/FaceTests.cpp
     LIBS tesk::editor tesk_test_core)
 
 # Snapshots of the panel are kept for people to look at.

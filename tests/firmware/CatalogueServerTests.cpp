@@ -41,7 +41,7 @@ struct ServedCatalogue
     void put (const juce::String& path, const juce::MemoryBlock& bytes) const
     {
         folder.getChildFile (path).getParentDirectory().createDirectory();
-        folder.getChildFile (path).replaceWithData (bytes.getData(), bytes.getSize());
+        writeFile (folder.getChildFile (path).getParentDirectory(), folder.getChildFile (path).getFileName(), bytes);
     }
 
     juce::File folder;
@@ -223,6 +223,11 @@ TEST_F (CatalogueServer, ADownloadedImageIsCheckedLoadedAndUploaded)
 
     ASSERT_TRUE (flow.session->doStep5().wasOk());
     EXPECT_EQ (assembledIn (flow.folder), padded (image));
+
+    // Named as the catalogue names it, not by the temporary file it was downloaded to.
+    EXPECT_EQ (flow.questions.okCancelTexts,
+               juce::StringArray { "Write kelvo_pro_x_4.0.bin (1.5 kB, version 4.0) to the KelvoPro X on 'Kelvo Pro X'?" });
+    EXPECT_EQ (flow.session->getStateLine(), "Done: the KelvoPro X restarted with firmware version 4.0 (kelvo_pro_x_4.0.bin).");
 }
 
 TEST_F (CatalogueServer, DownloadsThatMustNotBeLoaded)
@@ -234,6 +239,7 @@ TEST_F (CatalogueServer, DownloadsThatMustNotBeLoaded)
         const char* what;
         juce::String fw, sha256;
         const char* alertStart;
+        bool empty = false;   // the server holds an empty file
     };
 
     const Case cases[] {
@@ -241,13 +247,14 @@ TEST_F (CatalogueServer, DownloadsThatMustNotBeLoaded)
           "The downloaded firmware file does not match" },
         { "broken off half-way", "files/kelvo_pro_x_4.0.bin.half", {}, "Could not download firmware file" },
         { "missing on the server", "files/absent.bin", {}, "Could not download firmware file" },
+        { "empty on the server", "files/kelvo_pro_x_4.0.bin", {}, "kelvo_pro_x_4.0.bin is empty: it holds no firmware.", true },
     };
 
     for (const auto& c : cases)
     {
         ServedCatalogue server ("refused");
         OnlineFlow flow (server);
-        flow.publish (c.fw, image, c.sha256);
+        flow.publish (c.fw, c.empty ? juce::MemoryBlock() : image, c.sha256);
         if (c.fw == "files/absent.bin")
             server.folder.getChildFile (c.fw).deleteFile();
         flow.questions.versions = { 0 };
@@ -262,6 +269,10 @@ TEST_F (CatalogueServer, DownloadsThatMustNotBeLoaded)
 }
 
 //==============================================================================
+/** What a loaded machine may add to a request's own bounds (3 s deadline, 1.5 s stall) before a
+    test calls it a hang: the bounds themselves are the limits' business, checked by their texts. */
+constexpr double hangMarginSeconds = 20.0;
+
 /** Shorter limits, so that a table of servers that never finish runs in seconds. */
 norvik::Network::Limits shortLimits()
 {
@@ -324,7 +335,7 @@ TEST_F (CatalogueServer, HostileCatalogueServers)
         const auto result = norvik::Product::fetchAvailableFirmwares (94, list, limits);
         const auto seconds = secondsSince (start);
 
-        EXPECT_LE (seconds, row.maxSeconds);
+        EXPECT_LE (seconds, row.maxSeconds + hangMarginSeconds);
 
         if (row.textStart == nullptr)
         {
@@ -393,7 +404,7 @@ TEST_F (CatalogueServer, HostileDownloadsAreNeitherKeptNorFlashed)
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const bool loaded = flow.session->doStep4();
-        EXPECT_LE (secondsSince (start), row.maxSeconds);
+        EXPECT_LE (secondsSince (start), row.maxSeconds + hangMarginSeconds);
 
         // Nothing is left on disk either way: the image lives in the handler's memory only.
         EXPECT_FALSE (flow.session->getFirmwareFile().exists());
@@ -407,7 +418,10 @@ TEST_F (CatalogueServer, HostileDownloadsAreNeitherKeptNorFlashed)
 
         EXPECT_FALSE (loaded);
         ASSERT_EQ (flow.questions.alerts.size(), 1u);
-        EXPECT_EQ (flow.questions.alerts[0].text, "Could not download firmware file");
+        // The upgrade's own words, then the cause and what to do.
+        const auto& text = flow.questions.alerts[0].text;
+        EXPECT_EQ (text.upToFirstOccurrenceOf ("\n\n", false, false), "Could not download firmware file");
+        EXPECT_TRUE (text.endsWith ("then click \"Select Version\" again.")) << text;
         EXPECT_EQ (flow.session->getHandler()->getProgramSize(), 0u);  // nothing to flash
     }
 

@@ -7,8 +7,10 @@
 #include "norvik_firmware/UpgradeHelpers.h"
 #include "norvik_firmware/UpgradeOptions.h"
 #include "norvik_firmware/UploadHost.h"
+#include "norvik_firmware/MidiInputHandler.h"
 
 #include <deque>
+#include <functional>
 
 namespace firmware_test
 {
@@ -30,18 +32,21 @@ struct RecordingHost final : public norvik::UploadHost
     juce::StringArray headings;
 };
 
-/** Answers an upgrade's questions from a script and records its alerts. */
+/** Answers an upgrade's questions from a script and records its alerts, and (when stateLine is
+    given) what the state line said while each question was open. */
 struct ScriptedQuestions final : public norvik::UpgradeQuestions
 {
     std::optional<juce::String> choosePort (PortPurpose purpose) override
     {
         portQuestions.add (purpose == PortPurpose::device ? "device" : "loader");
+        noteStateLine ("port");
         return next (ports);
     }
 
     std::optional<int> chooseVersion (const juce::ValueTree& firmwares) override
     {
         offeredFirmwares = firmwares.createCopy();
+        noteStateLine ("version");
         return next (versions);
     }
 
@@ -49,25 +54,42 @@ struct ScriptedQuestions final : public norvik::UpgradeQuestions
     {
         fileChooserStart = startingAt;
         ++fileQuestions;
+        noteStateLine ("file");
         return next (files);
     }
 
     void showAlert (norvik::AlertKind kind, const juce::String& title, const juce::String& text) override
     {
         alerts.push_back ({ kind, title, text });
+        noteStateLine ("alert " + title);
     }
 
-    bool askOkCancel (const juce::String& title, const juce::String&) override
+    bool askOkCancel (const juce::String& title, const juce::String& text) override
     {
         okCancelTitles.add (title);
-        return okCancelAnswer;
+        okCancelTexts.add (text);
+        noteStateLine (title);
+
+        if (okCancelAnswers.empty())
+            return okCancelAnswer;
+
+        const bool answer = okCancelAnswers.front();
+        okCancelAnswers.pop_front();
+        return answer;
     }
 
     std::optional<int> chooseProduct (const juce::Array<int>& ids, int preselected) override
     {
         offeredProducts = ids;
         preselectedProduct = preselected;
+        noteStateLine ("product");
         return next (products);
+    }
+
+    void noteStateLine (const juce::String& question)
+    {
+        if (stateLine != nullptr)
+            linesAtQuestions.add (question + ": " + stateLine());
     }
 
     template <typename T>
@@ -94,18 +116,36 @@ struct ScriptedQuestions final : public norvik::UpgradeQuestions
     juce::Array<int> offeredProducts;
     int preselectedProduct = 0;
     bool okCancelAnswer = true;
+    std::deque<bool> okCancelAnswers;   // answered first, then okCancelAnswer
+    std::function<juce::String()> stateLine;
 
-    juce::StringArray portQuestions, okCancelTitles;
+    juce::StringArray portQuestions, okCancelTitles, okCancelTexts, linesAtQuestions;
     juce::ValueTree offeredFirmwares;
     juce::File fileChooserStart;
     int fileQuestions = 0;
     std::vector<Alert> alerts;
 };
 
+/** Records what an upgrade shows; with stateLine, progress and progressText given, every state
+    line (each once in a row), every value of the bar and every label it had. */
 struct RecordingView final : public norvik::UpgradeView
 {
     void setWindowTitle (const juce::String& title) override { titles.add (title); }
-    void upgradeStateChanged() override { ++stateChanges; }
+
+    void upgradeStateChanged() override
+    {
+        ++stateChanges;
+
+        if (stateLine != nullptr && (lines.isEmpty() || lines.strings.getLast() != stateLine()))
+            lines.add (stateLine());
+
+        if (progress != nullptr)
+            bar.push_back (progress());
+
+        if (progressText != nullptr && (barTexts.isEmpty() || barTexts.strings.getLast() != progressText()))
+            barTexts.add (progressText());
+    }
+
     void waitingForPorts (int pass) override { passes.push_back (pass); }
     void uploadPhaseChanged (norvik::UploadPhase phase) override { headings.add (norvik::UpgradeHelpers::headingFor (phase)); }
     void blockWritten (int, int) override {}
@@ -114,6 +154,18 @@ struct RecordingView final : public norvik::UpgradeView
     juce::StringArray titles, headings;
     std::vector<int> passes;
     int stateChanges = 0;
+
+    std::function<juce::String()> stateLine, progressText;
+    std::function<double()> progress;
+    juce::StringArray lines, barTexts;
+    std::vector<double> bar;
+};
+
+/** Ticks of 2 ms that still dispatch messages: a loader that never answers is given up in
+    about half a second, while one that answers is heard as it would be. */
+struct ShortTicks final : public norvik::UploadClock
+{
+    void tick (int) override { juce::MessageManager::getInstance()->runDispatchLoopUntil (2); }
 };
 
 /** Options with the steps' pauses cut short: still longer than the device's restart. */
@@ -161,7 +213,13 @@ inline juce::MemoryBlock makeImage (size_t size, int seed = 1)
 inline juce::File writeFile (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
 {
     auto file = folder.getChildFile (name);
-    file.replaceWithData (bytes.getData(), bytes.getSize());
+
+    // The framework deletes a file it is asked to replace with nothing.
+    if (bytes.getSize() == 0)
+        file.deleteFile() && file.create();
+    else
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+
     return file;
 }
 

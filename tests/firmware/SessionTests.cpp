@@ -1,13 +1,23 @@
 #include "tests/firmware/FirmwareTestSupport.h"
+#include "tests/support/NoMidiPorts.h"
 
 #include "tests/support/TestFolders.h"
 #include "norvik_firmware/UpgradeSession.h"
+
+#include <algorithm>
 
 namespace
 {
 using namespace firmware_test;
 
 constexpr const char* loaderPort = "Norvik firmware upgrade";
+
+/** An alert's text up to its first empty line: the upgrade's own words, before what it adds
+    about the cause and the next step. */
+juce::String firstParagraph (const juce::String& text)
+{
+    return text.upToFirstOccurrenceOf ("\n\n", false, false);
+}
 
 /** A session against a simulated device of its own, with scripted answers. */
 struct Flow
@@ -19,6 +29,9 @@ struct Flow
                               startsInLoader)),
           session (std::make_unique<norvik::UpgradeSession> (94, online, questions, view, *device, shortOptions (testMode)))
     {
+        view.stateLine = questions.stateLine = [this] { return session->getStateLine(); };
+        view.progress = [this] { return session->getProgress(); };
+        view.progressText = [this] { return session->getProgressText(); };
     }
 
     juce::File firmware (const juce::String& name, size_t size = 1000)
@@ -66,7 +79,7 @@ TEST (UpgradeSteps, AWholeUpgradeFromAFile)
     ASSERT_TRUE (flow.session->doStep1());
     EXPECT_EQ (flow.view.titles.strings.getLast(), "Firmware Upgrade: KelvoPro X");
     EXPECT_EQ (flow.session->getCurrentStep(), 0);
-    EXPECT_DOUBLE_EQ (flow.session->getProgress(), 0.2);
+    EXPECT_NEAR (flow.session->getProgress(), 0.2 / 6, 1e-9);  // a sixth of the share before the blocks
     EXPECT_EQ (flow.enabledSteps(), (std::vector<bool> { true, true, false, false, false }));
 
     ASSERT_TRUE (flow.session->doStep2());
@@ -86,7 +99,7 @@ TEST (UpgradeSteps, AWholeUpgradeFromAFile)
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     ASSERT_EQ (flow.questions.alerts.size(), 1u);
     EXPECT_EQ (flow.questions.alerts[0].title, "Firmware Upgrade Success");
-    EXPECT_EQ (flow.questions.alerts[0].text, "Your firmware has been upgraded!");
+    EXPECT_EQ (firstParagraph (flow.questions.alerts[0].text), "Your firmware has been upgraded!");
     EXPECT_EQ (flow.assembled(), padded (flow.image));
 
     EXPECT_EQ (flow.session->getCurrentStep(), -1);
@@ -94,6 +107,10 @@ TEST (UpgradeSteps, AWholeUpgradeFromAFile)
     EXPECT_TRUE (flow.session->getDeviceName().isEmpty());
     EXPECT_EQ (flow.view.headings.strings.getLast(), "Firmware Upgrade");
     EXPECT_TRUE (flow.view.headings.contains ("Installing..."));
+
+    // The end stays on its final state: the bar full, the version written named.
+    EXPECT_EQ (flow.session->getProgress(), 1.0);
+    EXPECT_EQ (flow.session->getStateLine(), "Done: the KelvoPro X restarted with firmware version 2 (kelvo_pro_x_v2.bin).");
 }
 
 TEST (UpgradeSteps, StepOneRefusesWhatItCannotUpgrade)
@@ -122,7 +139,8 @@ TEST (UpgradeSteps, StepOneRefusesWhatItCannotUpgrade)
 
         EXPECT_EQ (flow.session->doStep1(), c.done) << c.port;
         EXPECT_EQ (flow.session->getProductId(), c.productId) << c.port;
-        EXPECT_EQ (flow.questions.alerts.empty() ? juce::String() : flow.questions.alerts[0].text, juce::String (c.alert)) << c.port;
+        EXPECT_EQ (flow.questions.alerts.empty() ? juce::String() : firstParagraph (flow.questions.alerts[0].text),
+                   juce::String (c.alert)) << c.port;
         EXPECT_EQ (flow.session->getCurrentStep(), c.done ? 0 : -1) << c.port;
     }
 
@@ -134,17 +152,9 @@ TEST (UpgradeSteps, StepOneRefusesWhatItCannotUpgrade)
 }
 
 /** A system with no MIDI ports at all. */
-struct NoPorts final : public tesk::MidiPortSystem
-{
-    juce::StringArray getInputNames() override { return {}; }
-    juce::StringArray getOutputNames() override { return {}; }
-    std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return {}; }
-    std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return {}; }
-};
-
 TEST (UpgradeSteps, StepOneWaitsForMidiInputsThenAsksAnyway)
 {
-    NoPorts ports;
+    tesk::test::NoMidiPorts ports;
     ScriptedQuestions questions;
     RecordingView view;
     norvik::UpgradeSession session (94, true, questions, view, ports, shortOptions());
@@ -153,11 +163,14 @@ TEST (UpgradeSteps, StepOneWaitsForMidiInputsThenAsksAnyway)
     EXPECT_FALSE (session.doStep1());
     EXPECT_EQ (view.passes, (std::vector<int> { 1, 2, 3, 4, 5 }));
     ASSERT_EQ (questions.alerts.size(), 1u);
-    EXPECT_EQ (questions.alerts[0].text, "This device is not able to be upgraded by this software.");
+    EXPECT_EQ (firstParagraph (questions.alerts[0].text), "This device is not able to be upgraded by this software.");
+    EXPECT_TRUE (questions.alerts[0].text.contains ("click \"Connect\" again"));
 
-    // Nothing to open: the request is not sent and nothing is reported.
+    // Nothing to open: the request is not sent, and the user is told why.
     EXPECT_FALSE (session.doStep2());
-    EXPECT_EQ (questions.alerts.size(), 1u);
+    ASSERT_EQ (questions.alerts.size(), 2u);
+    EXPECT_EQ (questions.alerts[1].title, "Step 2");
+    EXPECT_TRUE (questions.alerts[1].text.startsWith ("Could not open the MIDI output")) << questions.alerts[1].text;
 }
 
 TEST (UpgradeSteps, StepThreeNeedsTheLoadersPort)
@@ -185,7 +198,9 @@ TEST (UpgradeSteps, StepThreeNeedsTheLoadersPort)
         EXPECT_FALSE (flow.session->doStep3());
         ASSERT_EQ (flow.questions.alerts.size(), 1u);
         EXPECT_EQ (flow.questions.alerts[0].title, "Midi Device");
-        EXPECT_EQ (flow.questions.alerts[0].text, "Could not open the selected MIDI input device: Norvik firmware upgrade");
+        EXPECT_EQ (firstParagraph (flow.questions.alerts[0].text),
+                   "Could not open the selected MIDI input device: Norvik firmware upgrade");
+        EXPECT_EQ (flow.session->getStateLine(), "The KelvoPro X was asked to restart into its firmware loader.");
     }
     {
         Flow flow;
@@ -208,7 +223,8 @@ TEST (UpgradeSteps, StepFourChecksTheFileName)
     EXPECT_FALSE (flow.session->doStep4());
     ASSERT_EQ (flow.questions.alerts.size(), 1u);
     EXPECT_EQ (flow.questions.alerts[0].title, "Load File");
-    EXPECT_EQ (flow.questions.alerts[0].text, "Not the matching firmware!");
+    EXPECT_EQ (flow.questions.alerts[0].text, "Not the matching firmware! The KelvoPro X expects kelvo_pro_x_*.bin, not "
+                                              "kelvo_pro_xs_v2.bin. Choose another file.");
     EXPECT_EQ (flow.session->getHandler()->getProgramSize(), 0u);
     EXPECT_EQ (flow.session->getCurrentStep(), 2);
 
@@ -233,9 +249,11 @@ TEST (UpgradeSteps, StepFourFallsBackToAFileWhenTheCatalogueHasNothing)
         // Said before the chooser opens: why there is nothing from the server.
         ASSERT_EQ (flow.questions.alerts.size(), 1u) << server;
         EXPECT_EQ (flow.questions.alerts[0].title, "Select Version");
-        EXPECT_TRUE (flow.questions.alerts[0].text.startsWith ("The firmware server could not be reached ("
-                                                               + flow.session->getLastFetchResult().getErrorMessage() + ")."))
+        // The fetch's text sits in the sentence without its own full stop.
+        const auto why = flow.session->getLastFetchResult().getErrorMessage().trimCharactersAtEnd (".");
+        EXPECT_TRUE (flow.questions.alerts[0].text.startsWith ("The firmware server could not be reached (" + why + ")."))
             << flow.questions.alerts[0].text;
+        EXPECT_FALSE (flow.questions.alerts[0].text.contains (".)")) << flow.questions.alerts[0].text;
         EXPECT_TRUE (flow.questions.alerts[0].text.endsWith ("Choose a firmware file instead."));
         EXPECT_EQ (flow.session->getFirmwares().getNumChildren(), 0);
         EXPECT_TRUE (flow.session->getLastFetchResult().failed());
@@ -305,7 +323,9 @@ TEST (UpgradeSteps, StepFiveReportsLoaderFaults)
     ASSERT_EQ (flow.questions.alerts.size(), 1u);
     EXPECT_EQ (flow.questions.alerts[0].kind, norvik::AlertKind::warning);
     EXPECT_EQ (flow.questions.alerts[0].title, "Firmware Upgrade Error");
-    EXPECT_EQ (flow.questions.alerts[0].text, "Could not erase existing firmware");
+    EXPECT_EQ (flow.questions.alerts[0].text, "Could not erase existing firmware\n\n" + flow.session->getStateLine());
+    EXPECT_EQ (flow.session->getStateLine(), "The device did not confirm the erase of its firmware. It is still in its "
+                                             "firmware loader: check the cable, then press \"Try again\".");
     EXPECT_EQ (flow.session->getCurrentStep(), -1);
     EXPECT_EQ (flow.enabledSteps(), (std::vector<bool> { true, false, false, false, false }));
 }
@@ -378,25 +398,35 @@ TEST (Recovery, ADeviceInItsLoaderIsOfferedAndRecoveredFromStepOne)
     EXPECT_EQ (stuck.assembled(), padded (stuck.image));
     EXPECT_EQ (stuck.questions.alerts.back().title, "Firmware Upgrade Success");
     EXPECT_TRUE (stuck.device->getProduct().waitForMode (tesk::SimulatedProduct::Mode::normal, 2000));
-    EXPECT_EQ (stuck.session->getDeviceState(), "The device restarted with its new firmware.");
+    EXPECT_EQ (stuck.session->getStateLine(), "Done: the KelvoPro X restarted with firmware version 5 (kelvo_pro_x_5.bin).");
 }
 
 TEST (Recovery, WhatANormalUpgradeWouldRefuseIsNeverSent)
 {
     const struct { const char* file; size_t size; const char* alert; } cases[] {
-        { "kelvo_pro_xs_5.bin", 1800, "Not the matching firmware!" },   // another product's file
-        { "kelvo_pro_x_5.bin", 100, "Wrong file or cannot find this file!" },  // too small to be an image
+        { "kelvo_pro_xs_5.bin", 1800,   // another product's file
+          "Not the matching firmware! The KelvoPro X expects kelvo_pro_x_*.bin, not kelvo_pro_xs_5.bin. Choose another file." },
+        { "kelvo_pro_x_5.bin", 0, "kelvo_pro_x_5.bin is empty: it holds no firmware. Choose another file." },
+        { "kelvo_pro_x_5.bin", 100,
+          "kelvo_pro_x_5.bin is only 100 bytes, too small for a firmware image (at least 512 bytes). Choose another file." },
+        { "kelvo_pro_x_5.bin", 65536,   // one 64 kB block of flash, more than any image
+          "kelvo_pro_x_5.bin is 65,536 bytes, larger than the largest firmware image (63,487 bytes). Choose another file." },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.file);
+        SCOPED_TRACE (juce::String (c.file) + ", " + juce::String (c.size) + " bytes");
         StuckDevice stuck;
         stuck.questions.products = { 94 };
         stuck.questions.files = { stuck.firmware (c.file, c.size) };
 
         EXPECT_TRUE (stuck.session->recoverOn (loaderPort).failed());
+        EXPECT_EQ (stuck.questions.alerts.back().title, "Load File");
         EXPECT_EQ (stuck.questions.alerts.back().text, c.alert);
+        EXPECT_EQ (stuck.session->getStateLine(), juce::String (c.alert) + " The KelvoPro X still waits in its firmware loader.");
+        EXPECT_EQ (stuck.session->getHandler()->getProgramSize(), 0u);  // nothing is kept that could be uploaded
+        EXPECT_TRUE (stuck.session->canTryAgain());
+        EXPECT_FALSE (stuck.questions.okCancelTitles.contains (norvik::UpgradeSession::confirmationTitle));
         EXPECT_EQ (stuck.carriersReceived(), 0);
         EXPECT_EQ (stuck.device->getProduct().getMode(), tesk::SimulatedProduct::Mode::loader);
     }
@@ -437,12 +467,198 @@ TEST (Recovery, TryAgainUploadsTheSameImageOnTheSamePort)
     EXPECT_FALSE (flow.session->canTryAgain());
     EXPECT_EQ (flow.session->doStep5().getErrorMessage(), norvik::MidiInputHandler::textNoWrite());
     ASSERT_TRUE (flow.session->canTryAgain());
-    EXPECT_TRUE (flow.session->getDeviceState().startsWith ("The device is still in its firmware loader"));
+    EXPECT_EQ (flow.session->getStateLine(), "The device stopped answering at block 4 of 6. It is still in its firmware "
+                                             "loader: check the cable, then press \"Try again\".");
 
     const auto result = flow.session->tryAgain();
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     EXPECT_EQ (flow.assembled(), padded (flow.image));
     EXPECT_FALSE (flow.session->canTryAgain());
     EXPECT_EQ (flow.questions.fileQuestions, 1);  // the same image, not chosen again
+    // Asked once, before the first erase; the repeat writes what was confirmed then.
+    EXPECT_EQ (flow.questions.okCancelTitles, juce::StringArray { norvik::UpgradeSession::confirmationTitle });
+    EXPECT_EQ (flow.session->getStateLine(), "Done: the KelvoPro X restarted with firmware version 7 (kelvo_pro_x_7.bin).");
+}
+
+//==============================================================================
+TEST (StateLine, FollowsAWholeUpgradeAndStaysOnItsEnd)
+{
+    Flow flow;
+    flow.questions.ports = { juce::String ("Kelvo Pro X"), juce::String (loaderPort) };
+    flow.questions.files = { flow.firmware ("kelvo_pro_x_v7.bin", 3300) };  // seven blocks
+
+    ASSERT_TRUE (flow.session->doStep1());
+    ASSERT_TRUE (flow.session->doStep2());
+    ASSERT_TRUE (flow.session->doStep3());
+    ASSERT_TRUE (flow.session->doStep4());
+    ASSERT_TRUE (flow.session->doStep5().wasOk());
+
+    juce::StringArray expected { "No device yet: connect it and click \"Connect\".",
+                                 "Found the KelvoPro X on 'Kelvo Pro X', running its firmware.",
+                                 "The KelvoPro X was asked to restart into its firmware loader.",
+                                 "The KelvoPro X waits in its firmware loader on 'Norvik firmware upgrade'.",
+                                 "Ready to write kelvo_pro_x_v7.bin (3.3 kB, version 7) to the KelvoPro X in its firmware loader.",
+                                 "Connecting to the firmware loader of the KelvoPro X...",
+                                 "Erasing the firmware of the KelvoPro X..." };
+    for (int block = 1; block <= 7; ++block)
+        expected.add ("Writing block " + juce::String (block) + " of 7 of kelvo_pro_x_v7.bin to the KelvoPro X. Keep it connected.");
+    expected.add ("Restarting the KelvoPro X with its new firmware...");
+    expected.add ("Done: the KelvoPro X restarted with firmware version 7 (kelvo_pro_x_v7.bin).");
+    EXPECT_EQ (flow.view.lines, expected) << flow.view.lines.joinIntoString ("\n");
+
+    // Asked before anything reached the loader, naming what goes where.
+    EXPECT_EQ (flow.questions.okCancelTitles, juce::StringArray { "Write Firmware" });
+    EXPECT_EQ (flow.questions.okCancelTexts,
+               juce::StringArray { "Write kelvo_pro_x_v7.bin (3.3 kB, version 7) to the KelvoPro X on 'Kelvo Pro X'?" });
+    EXPECT_EQ (flow.questions.alerts.back().text, "Your firmware has been upgraded!\n\n"
+                                                  "The KelvoPro X restarted with firmware version 7 (kelvo_pro_x_v7.bin).");
+
+    // One bar, only forward: a small fixed share before the blocks, then the blocks, then full.
+    EXPECT_TRUE (std::is_sorted (flow.view.bar.begin(), flow.view.bar.end()));
+    EXPECT_EQ (flow.view.bar.back(), 1.0);
+    EXPECT_TRUE (flow.view.barTexts.contains ("Connecting (13%)"));
+    EXPECT_TRUE (flow.view.barTexts.contains ("Installing block 1 of 7 (20%)"));
+    EXPECT_TRUE (flow.view.barTexts.contains ("Installing block 4 of 7 (53%)"));
+    EXPECT_EQ (flow.view.barTexts.strings.getLast(), "Done (100%)");
+
+    // It stays so until the user starts again.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (flow.session->getStateLine(), expected[expected.size() - 1]);
+    EXPECT_EQ (flow.session->getProgress(), 1.0);
+
+    flow.questions.ports = { std::nullopt };
+    EXPECT_FALSE (flow.session->doStep1());
+    EXPECT_EQ (flow.session->getStateLine(), expected[0]);
+    EXPECT_EQ (flow.session->getProgress(), 0.0);
+}
+
+TEST (StateLine, ARecoveryNeverContradictsItsQuestions)
+{
+    StuckDevice stuck;
+    stuck.questions.products = { 94 };
+    stuck.questions.files = { stuck.firmware ("kelvo_pro_x_5.bin", 1800) };
+
+    EXPECT_FALSE (stuck.session->doStep1());
+
+    const juce::String waiting = "A device waits in its firmware loader on 'Norvik firmware upgrade'.";
+    EXPECT_EQ (stuck.questions.linesAtQuestions,
+               (juce::StringArray {
+                   "Firmware Upgrade: " + waiting,
+                   "product: " + waiting,
+                   "file: The KelvoPro X waits in its firmware loader on 'Norvik firmware upgrade'.",
+                   "Write Firmware: Ready to write kelvo_pro_x_5.bin (1.8 kB, version 5) to the KelvoPro X in its firmware loader.",
+                   "alert Firmware Upgrade Success: Done: the KelvoPro X restarted with firmware version 5 (kelvo_pro_x_5.bin).",
+               }));
+    EXPECT_EQ (stuck.questions.okCancelTexts[1],
+               "Write kelvo_pro_x_5.bin (1.8 kB, version 5) to the KelvoPro X in its firmware loader on 'Norvik firmware upgrade'?");
+    EXPECT_EQ (stuck.session->getStateLine(), "Done: the KelvoPro X restarted with firmware version 5 (kelvo_pro_x_5.bin).");
+}
+
+TEST (StateLine, AFailedUploadSaysItsCauseWhereTheDeviceStandsAndWhatToDo)
+{
+    struct Case
+    {
+        const char* faults;
+        const char* alert;   // the upload's own words, first in the alert
+        const char* line;    // then the cause and the next step, also under the steps
+        const char* bar;
+        bool canTryAgain;
+    };
+
+    const Case cases[] {
+        { "unplug-at-block=5", "Could not write new firmware",
+          "The device went away at block 6 of 8. Its port 'Norvik firmware upgrade' is gone. Plug the device in again or "
+          "turn it on: it comes back in its firmware loader; then click \"Connect\" to recover it.",
+          "Stopped at block 6 of 8 (69%)", false },
+        { "silent-block=5", "Could not write new firmware",
+          "The device stopped answering at block 6 of 8. It is still in its firmware loader: check the cable, then press "
+          "\"Try again\".",
+          "Stopped at block 6 of 8 (69%)", true },
+        { "silent-connect", "Could not connect to hardware",
+          "The firmware loader did not answer the connect request; nothing was erased. It is still in its firmware loader: "
+          "check the cable, then press \"Try again\".",
+          "Stopped (13%)", true },
+        // The device restarts, but never says so.
+        { "silent-reset", "Your firmware has been upgraded! Power off your unit and wait for 5 seconds, then turn back on "
+                          "for changes to take effect",
+          "kelvo_pro_x_6.bin is written, but the KelvoPro X did not confirm its restart: turn it off, wait 5 seconds and "
+          "turn it on again.",
+          "Written, restart not confirmed (99%)", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.faults);
+        Flow flow (c.faults);
+        flow.reachLoader();
+        ShortTicks ticks;
+        flow.session->getHandler()->setClock (ticks);
+        flow.questions.files = { flow.firmware ("kelvo_pro_x_6.bin", 4000) };  // eight blocks
+        ASSERT_TRUE (flow.session->doStep4());
+
+        const auto barBefore = flow.view.bar.size();
+        EXPECT_TRUE (flow.session->doStep5().failed());
+
+        ASSERT_EQ (flow.questions.alerts.size(), 1u);
+        EXPECT_EQ (flow.questions.alerts[0].text, juce::String (c.alert) + "\n\n" + c.line);
+        EXPECT_EQ (flow.session->getStateLine(), c.line);
+        EXPECT_EQ (flow.session->getProgressText(), c.bar);
+        EXPECT_EQ (flow.session->canTryAgain(), c.canTryAgain);
+
+        // The bar stays where the upload stopped, after moving only forward.
+        EXPECT_TRUE (std::is_sorted (flow.view.bar.begin() + (long) barBefore, flow.view.bar.end()));
+        EXPECT_EQ (flow.view.bar.back(), flow.session->getProgress());
+    }
+}
+
+TEST (StateLine, TryAgainAfterARefusedFileAsksForAnotherAndWritesIt)
+{
+    Flow flow;
+    flow.reachLoader();
+    const auto image = makeImage (65536, 4);
+    flow.questions.files = { writeFile (flow.folder, "kelvo_pro_x_v8.bin", image), flow.firmware ("kelvo_pro_x_v9.bin", 1500) };
+
+    EXPECT_FALSE (flow.session->doStep4());
+    EXPECT_EQ (flow.session->getStateLine(), "kelvo_pro_x_v8.bin is 65,536 bytes, larger than the largest firmware image "
+                                             "(63,487 bytes). Choose another file. The KelvoPro X still waits in its "
+                                             "firmware loader.");
+    EXPECT_EQ (flow.session->getHandler()->getProgramSize(), 0u);
+    ASSERT_TRUE (flow.session->canTryAgain());
+
+    const auto result = flow.session->tryAgain();
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (flow.questions.fileQuestions, 2);
+    EXPECT_EQ (flow.questions.okCancelTexts,
+               juce::StringArray { "Write kelvo_pro_x_v9.bin (1.5 kB, version 9) to the KelvoPro X on 'Kelvo Pro X'?" });
+    EXPECT_EQ (flow.assembled(), padded (flow.image));
+}
+
+TEST (StateLine, NothingIsSentUnlessTheWriteIsConfirmed)
+{
+    Flow flow;
+    flow.reachLoader();
+    flow.questions.files = { flow.firmware ("kelvo_pro_x_v7.bin", 1500) };
+    ASSERT_TRUE (flow.session->doStep4());
+
+    const auto logged = [&flow]
+    {
+        int count = 0;
+        for (const auto& line : juce::StringArray::fromLines (flow.folder.getChildFile ("log.txt").loadFileAsString()))
+            count += line.contains ("\trx\t" + juce::String (loaderPort) + "\t") ? 1 : 0;
+        return count;
+    };
+
+    flow.questions.okCancelAnswers = { false };
+    EXPECT_TRUE (flow.session->doStep5().failed());
+    EXPECT_EQ (logged(), 0);
+    EXPECT_TRUE (flow.questions.alerts.empty());
+    EXPECT_EQ (flow.session->getStateLine(), "Ready to write kelvo_pro_x_v7.bin (1.5 kB, version 7) to the KelvoPro X in "
+                                             "its firmware loader.");
+    EXPECT_EQ (flow.enabledSteps(), (std::vector<bool> { false, false, true, true, true }));
+
+    // Upgrade again, and this time yes.
+    ASSERT_TRUE (flow.session->doStep5().wasOk());
+    EXPECT_GT (logged(), 0);
+    EXPECT_EQ (flow.assembled(), padded (flow.image));
 }
 }

@@ -8,6 +8,7 @@ tesk_add_gtest(firmware_tests
         ${firmware_test_dir}/SimulatedLoaderTests.cpp
         ${firmware_test_dir}/UploadTests.cpp
         ${firmware_test_dir}/SessionTests.cpp
+        ${firmware_test_dir}/UpgradeStateTests.cpp
     LIBS tesk::firmware tesk_test_core)
 
 # The catalogue against a real HTTPS server: a program of its own, run by the harness that
@@ -19,7 +20,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME firmware_catalogue_https
          COMMAND ${Python3_EXECUTABLE} ${firmware_test_dir}/catalogue_e2e.py
                  --tests $<TARGET_FILE:firmware_server_tests> --tesk $<TARGET_FILE:tesk>)
-set_tests_properties(firmware_catalogue_https PROPERTIES TIMEOUT 400 SKIP_RETURN_CODE 77 LABELS e2e)
+set_tests_properties(firmware_catalogue_https PROPERTIES TIMEOUT 400 LABELS e2e)
 
 # The tesk tool upgrading the simulated device from a file, checked through the device's log.
 add_test(NAME firmware_tool_upgrade
@@ -35,3 +36,9 @@ tesk_add_gtest(firmware_wizard_tests
 add_test(NAME firmware_tool_recover
          COMMAND ${Python3_EXECUTABLE} ${firmware_test_dir}/tool_recover_e2e.py $<TARGET_FILE:tesk>)
 set_tests_properties(firmware_tool_recover PROPERTIES TIMEOUT 300 LABELS e2e)
+
+# The tool against a catalogue server on 127.0.0.1 over plain HTTP (no certificate, no root):
+# catalogue text on the terminal, checksums that are no checksums, downloads ended by signals.
+add_test(NAME firmware_tool_loopback
+         COMMAND ${Python3_EXECUTABLE} ${firmware_test_dir}/tool_loopback_e2e.py $<TARGET_FILE:tesk>)
+set_tests_properties(firmware_tool_loopback PROPERTIES TIMEOUT 300 LABELS e2e)

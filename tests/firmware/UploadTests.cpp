@@ -3,6 +3,10 @@
 #include "norvik_firmware/MidiInputHandler.h"
 #include "tests/support/TestFolders.h"
 
+#ifndef _WIN32
+ #include <sys/stat.h>
+#endif
+
 namespace
 {
 using namespace firmware_test;
@@ -109,11 +113,20 @@ TEST (Upload, ReadsNoMoreOfAFileThanTheLargestImageAndOneByte)
         out.writeByte (1);
     }
 
-    // A file of 64 MB, and a device that never ends.
-    for (const auto& file : { large, juce::File ("/dev/zero") })
+    // A file of 64 MB is read no further than it takes to see it is too large; a device that
+    // never ends, or a pipe that may never give a byte, is not read at all.
+    std::vector<std::pair<juce::File, juce::uint64>> cases { { large, (juce::uint64) norvik::maximumImageSize + 1 } };
+   #if ! JUCE_WINDOWS
+    const auto pipe = upload.folder.getChildFile ("kelvo_pro_x_pipe.bin");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    cases.push_back ({ juce::File ("/dev/zero"), 0 });
+    cases.push_back ({ pipe, 0 });
+   #endif
+
+    for (const auto& [file, size] : cases)
     {
         upload.handler.openProgram (file);
-        EXPECT_EQ (upload.handler.getProgramSize(), (juce::uint64) norvik::maximumImageSize + 1) << file.getFullPathName();
+        EXPECT_EQ (upload.handler.getProgramSize(), size) << file.getFullPathName();
         EXPECT_EQ (upload.handler.sendProgram().getErrorMessage(), norvik::MidiInputHandler::textWrongFile());
     }
 }
@@ -134,7 +147,7 @@ TEST (Upload, TimeoutsCountTicksOfTheGivenClock)
 
     EXPECT_EQ (upload.run (makeImage (600)).getErrorMessage(), "Could not connect to hardware");
     EXPECT_EQ (clock.ticks, norvik::MidiInputHandler::answerTickLimit);
-    EXPECT_LT (upload.seconds, 1.0);
+    EXPECT_LT (upload.seconds, 5.0) << "the real ticks would have taken 5.9 s";
 }
 
 TEST (Upload, NeedsOpenPortsAndAProductWithAnEraseParameter)
@@ -165,7 +178,7 @@ struct FaultCase
     const char* faults;
     size_t imageSize;
     const char* expectedText;   // empty for success
-    double minSeconds, maxSeconds;
+    double minSeconds;          // the waits the protocol asks for, which may not be cut short
 };
 
 void PrintTo (const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -182,7 +195,11 @@ TEST_P (UploadFaults, EndWithTheirTextInTime)
 
     EXPECT_EQ (result.getErrorMessage(), juce::String (c.expectedText));
     EXPECT_GE (upload.seconds, c.minSeconds);
-    EXPECT_LE (upload.seconds, c.maxSeconds);
+
+    // Only a bound on a hang: how long the waits take is counted in ticks (above), and the ticks
+    // of a loaded machine run long.
+    constexpr double hangBoundSeconds = 60.0;
+    EXPECT_LE (upload.seconds, c.minSeconds + hangBoundSeconds);
 
     if (juce::String (c.expectedText).isEmpty() || juce::String (c.faults) == "silent-reset")
     {
@@ -190,23 +207,22 @@ TEST_P (UploadFaults, EndWithTheirTextInTime)
     }
 }
 
-// A limit of 180 ticks of 33 ms is about 5.9 s; a block gets 30 ticks more. The upper bounds leave
-// room for a busy machine, whose ticks run long.
+// A limit of 180 ticks of 33 ms is about 5.9 s; a block gets 30 ticks more.
 INSTANTIATE_TEST_SUITE_P (
     Faults, UploadFaults,
     ::testing::Values (
-        FaultCase { "SilentConnect", "silent-connect", 600, "Could not connect to hardware", 5.9, 9.5 },
-        FaultCase { "SilentErase", "silent-erase", 600, "Could not erase existing firmware", 5.9, 9.5 },
+        FaultCase { "SilentConnect", "silent-connect", 600, "Could not connect to hardware", 5.9 },
+        FaultCase { "SilentErase", "silent-erase", 600, "Could not erase existing firmware", 5.9 },
         // The echo of the host's own erase carriers (9F 00 x among them) is not the loader's answer.
-        FaultCase { "EchoingLoader", "echo", 1024, "Could not erase existing firmware", 5.9, 9.5 },
-        FaultCase { "SilentBlock", "silent-block=1", 1536, "Could not write new firmware", 6.9, 10.5 },
-        FaultCase { "UnplugAtBlock", "unplug-at-block=1", 1536, "Could not write new firmware", 6.9, 10.5 },
+        FaultCase { "EchoingLoader", "echo", 1024, "Could not erase existing firmware", 5.9 },
+        FaultCase { "SilentBlock", "silent-block=1", 1536, "Could not write new firmware", 6.9 },
+        FaultCase { "UnplugAtBlock", "unplug-at-block=1", 1536, "Could not write new firmware", 6.9 },
         FaultCase { "SilentReset", "silent-reset", 600,
                     "Your firmware has been upgraded! Power off your unit and wait for 5 seconds, then turn back on for "
-                    "changes to take effect", 5.9, 9.5 },
-        FaultCase { "LateBlock", "late-ack=1:1500", 1536, "", 1.5, 5.0 },
-        FaultCase { "BlockAnsweredInTheExtraWait", "late-ack=0:6300", 600, "", 6.3, 10.0 },
-        FaultCase { "SlowDevice", "ack-delay=60", 1536, "", 0.5, 5.0 }),
+                    "changes to take effect", 5.9 },
+        FaultCase { "LateBlock", "late-ack=1:1500", 1536, "", 1.5 },
+        FaultCase { "BlockAnsweredInTheExtraWait", "late-ack=0:6300", 600, "", 6.3 },
+        FaultCase { "SlowDevice", "ack-delay=60", 1536, "", 0.5 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (Upload, SilentConnectSendsNothingButTheConnectFrame)

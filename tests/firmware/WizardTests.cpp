@@ -2,6 +2,7 @@
 // steps' questions answered from a script and a simulated device of each test's own.
 
 #include "tests/firmware/FirmwareTestSupport.h"
+#include "tests/support/NoMidiPorts.h"
 
 #include "norvik_firmware/ui/DeviceSelectComponent.h"
 #include "norvik_firmware/ui/FirmwareSelectComponent.h"
@@ -65,11 +66,19 @@ struct Wizard
         return writeFile (folder, name, image);
     }
 
-    juce::String deviceState() const
+    /** The line under the steps, as the wizard shows it. */
+    juce::String stateLine() const
     {
-        auto* label = dynamic_cast<juce::Label*> (wizard->findChildWithID ("deviceState"));
+        auto* label = dynamic_cast<juce::Label*> (wizard->findChildWithID ("state"));
         EXPECT_NE (label, nullptr);
         return label != nullptr ? label->getText() : juce::String();
+    }
+
+    /** The bar's colour at a pixel of its track, once its own timer has moved it there. */
+    juce::Colour barAt (int x)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
+        return wizard->createComponentSnapshot (wizard->getLocalBounds()).getPixelAt (x, 48);
     }
 
     juce::StringArray labelTexts() const
@@ -90,12 +99,21 @@ struct Wizard
 
 using Steps = std::vector<bool>;
 
+/** An alert's text up to its first empty line: the upgrade's own words, before what it adds
+    about the cause and the next step. */
+juce::String firstParagraph (const juce::String& text)
+{
+    return text.upToFirstOccurrenceOf ("\n\n", false, false);
+}
+
+constexpr const char* idleLine = "No device yet: connect it and click \"Connect\".";
+
 TEST (Wizard, FreshWizardTextsAndLayout)
 {
     for (const bool online : { true, false })
     {
         Wizard w ({}, online);
-        EXPECT_EQ (w.wizard->getBounds(), juce::Rectangle<int> (0, 0, 514, 491));
+        EXPECT_EQ (w.wizard->getBounds(), juce::Rectangle<int> (0, 0, 514, 514));
         EXPECT_EQ (w.enabled(), (Steps { true, false, false, false, false }));
         EXPECT_EQ (w.wizard->getProgress(), 0.0);
 
@@ -136,12 +154,14 @@ TEST (Wizard, FreshWizardTextsAndLayout)
             EXPECT_EQ (rows[i].getY(), rows[i - 1].getBottom() + 6);
         EXPECT_EQ (rows[0], juce::Rectangle<int> (93, 130, 407, 50));
 
-        // Try again and the device's state take space no other widget uses, below the last row.
+        // Try again and the state line take space no other widget uses, below the last row; the
+        // line has room for three lines of its text.
         const auto tryAgain = w.button ("tryAgain").getBounds();
-        const auto* state = w.wizard->findChildWithID ("deviceState");
+        const auto* state = w.wizard->findChildWithID ("state");
         ASSERT_NE (state, nullptr);
+        EXPECT_GE (state->getHeight(), 3 * 14);
         EXPECT_FALSE (w.button ("tryAgain").isVisible());
-        EXPECT_EQ (w.deviceState(), "");
+        EXPECT_EQ (w.stateLine(), idleLine);
         EXPECT_FALSE (tryAgain.intersects (w.button ("updateDeviceName").getBounds()));
         EXPECT_TRUE (w.wizard->getLocalBounds().contains (tryAgain));
         EXPECT_GE (state->getY(), rows.getLast().getBottom());
@@ -156,39 +176,47 @@ TEST (Wizard, AWholeUpgradeByClickingThroughTheSteps)
     w.questions.ports = { juce::String ("Kelvo Pro X"), juce::String (loaderPort) };
     w.questions.files = { w.firmware ("kelvo_pro_x_v7.bin") };
 
+    // The steps before the upload share a fifth of the bar; the line under them says each.
     w.click (1);
     EXPECT_EQ (w.wizard->getTitle(), "Firmware Upgrade: KelvoPro X");
     EXPECT_EQ (w.enabled(), (Steps { true, true, false, false, false }));
-    EXPECT_DOUBLE_EQ (w.wizard->getProgress(), 0.2);
-
-    // The bar shows it (once its own timer has moved it there): sky blue near its start, its
-    // background near its end.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
-    const auto snapshot = w.wizard->createComponentSnapshot (w.wizard->getLocalBounds());
-    EXPECT_EQ (snapshot.getPixelAt (60, 48).getRed(), juce::Colours::skyblue.getRed());
-    EXPECT_NE (snapshot.getPixelAt (440, 48), juce::Colours::skyblue);
+    EXPECT_NEAR (w.wizard->getProgress(), 0.2 / 6, 1e-9);
+    EXPECT_EQ (w.stateLine(), "Found the KelvoPro X on 'Kelvo Pro X', running its firmware.");
 
     w.click (2);
     EXPECT_EQ (w.enabled(), (Steps { true, true, true, false, false }));
-    EXPECT_DOUBLE_EQ (w.wizard->getProgress(), 0.4);
+    EXPECT_NEAR (w.wizard->getProgress(), 0.2 * 2 / 6, 1e-9);
+    EXPECT_EQ (w.stateLine(), "The KelvoPro X was asked to restart into its firmware loader.");
 
     w.click (3);
     EXPECT_EQ (w.enabled(), (Steps { false, true, true, true, false }));
-    EXPECT_DOUBLE_EQ (w.wizard->getProgress(), 0.6);
+    EXPECT_NEAR (w.wizard->getProgress(), 0.2 * 3 / 6, 1e-9);
+    EXPECT_EQ (w.stateLine(), "The KelvoPro X waits in its firmware loader on 'Norvik firmware upgrade'.");
 
     w.click (4);
     EXPECT_EQ (w.enabled(), (Steps { false, false, true, true, true }));
-    EXPECT_DOUBLE_EQ (w.wizard->getProgress(), 0.8);
+    EXPECT_NEAR (w.wizard->getProgress(), 0.2 * 4 / 6, 1e-9);
+    EXPECT_EQ (w.stateLine(), "Ready to write kelvo_pro_x_v7.bin (1.1 kB, version 7) to the KelvoPro X in its firmware loader.");
+
+    // The bar shows it: sky blue near its start, its background near its end.
+    EXPECT_EQ (w.barAt (60).getRed(), juce::Colours::skyblue.getRed());
+    EXPECT_NE (w.barAt (440), juce::Colours::skyblue);
 
     w.click (5);
+    EXPECT_EQ (w.questions.okCancelTexts,
+               juce::StringArray { "Write kelvo_pro_x_v7.bin (1.1 kB, version 7) to the KelvoPro X on 'Kelvo Pro X'?" });
     ASSERT_EQ (w.questions.alerts.size(), 1u);
     EXPECT_EQ (w.questions.alerts[0].kind, norvik::AlertKind::information);
     EXPECT_EQ (w.questions.alerts[0].title, "Firmware Upgrade Success");
-    EXPECT_EQ (w.questions.alerts[0].text, "Your firmware has been upgraded!");
+    EXPECT_EQ (firstParagraph (w.questions.alerts[0].text), "Your firmware has been upgraded!");
     EXPECT_EQ (w.enabled(), (Steps { true, false, false, false, false }));
-    EXPECT_EQ (w.wizard->getProgress(), 0.0);
-
     EXPECT_EQ (assembledIn (w.folder), padded (w.image));
+
+    // The final state stays: the full bar and the version written, not step 1 at 0 %.
+    EXPECT_EQ (w.wizard->getProgress(), 1.0);
+    EXPECT_EQ (w.stateLine(), "Done: the KelvoPro X restarted with firmware version 7 (kelvo_pro_x_v7.bin).");
+    EXPECT_EQ (w.barAt (440).getRed(), juce::Colours::skyblue.getRed());
+    EXPECT_FALSE (w.button ("tryAgain").isVisible());
 }
 
 struct FailureCase
@@ -221,8 +249,9 @@ TEST_P (WizardFailures, ShowTheirAlertAndLeaveTheRightButtons)
 
     ASSERT_EQ (w.questions.alerts.size(), 1u);
     EXPECT_EQ (w.questions.alerts[0].title, juce::String (c.alertTitle));
-    EXPECT_EQ (w.questions.alerts[0].text, juce::String (c.alertText));
+    EXPECT_EQ (firstParagraph (w.questions.alerts[0].text), juce::String (c.alertText));
     EXPECT_EQ (w.enabled(), c.enabledAfter);
+    EXPECT_EQ (w.stateLine(), w.wizard->getSession().getStateLine());
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -235,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P (
         FailureCase { "DeviceNeverRestarts", "no-reboot", { "Kelvo Pro X", loaderPort }, "", 3, "Midi Device",
                       "Could not open the selected MIDI input device: Norvik firmware upgrade", { true, true, true, false, false } },
         FailureCase { "WrongFileName", "", { "Kelvo Pro X", loaderPort }, "kelvo_pro_xs_v7.bin", 4, "Load File",
-                      "Not the matching firmware!", { false, false, true, true, false } },
+                      "Not the matching firmware! The KelvoPro X expects kelvo_pro_x_*.bin, not kelvo_pro_xs_v7.bin. "
+                      "Choose another file.", { false, false, true, true, false } },
         FailureCase { "SilentConnect", "silent-connect", { "Kelvo Pro X", loaderPort }, "kelvo_pro_x_v7.bin", 5,
                       "Firmware Upgrade Error", "Could not connect to hardware", { true, false, false, false, false } },
         FailureCase { "SilentErase", "silent-erase", { "Kelvo Pro X", loaderPort }, "kelvo_pro_x_v7.bin", 5,
@@ -258,19 +288,35 @@ TEST (Wizard, UploadButtonsAreLockedWhileTheUploadRuns)
     for (int step = 1; step <= 4; ++step)
         w.click (step);
 
-    // Watch the buttons from inside the upload's own message loop.
+    // Watch the buttons from inside the upload's own message loop, once the bar has reached the
+    // upload's share: whenever that is, not after a time that a loaded machine may not keep.
+    struct Watch final : juce::Timer
+    {
+        std::function<void()> check;
+        void timerCallback() override { check(); }
+    } watch;
+
+    bool seen = false;
     Steps seenDuringUpload;
     double progressSeen = 0;
-    juce::Timer::callAfterDelay (300, [&]
+    watch.check = [&]
     {
+        if (w.wizard->getProgress() < norvik::UpgradeState::preparationShare)
+            return;
+
+        seen = true;
         seenDuringUpload = w.enabled();
         progressSeen = w.wizard->getProgress();
-    });
+        watch.stopTimer();
+    };
+    watch.startTimer (5);
 
     w.click (5);
+    watch.stopTimer();
+    ASSERT_TRUE (seen) << "the bar never reached the upload's share while the upload ran";
     EXPECT_EQ (seenDuringUpload, (Steps { false, false, false, false, false }));
-    EXPECT_GT (progressSeen, 0.8);
-    EXPECT_LE (progressSeen, 1.0);
+    EXPECT_GE (progressSeen, norvik::UpgradeState::preparationShare);  // the upload's share
+    EXPECT_LT (progressSeen, 1.0);
 }
 
 TEST (WizardRecovery, ConnectRecoversADeviceWaitingInItsLoader)
@@ -281,8 +327,9 @@ TEST (WizardRecovery, ConnectRecoversADeviceWaitingInItsLoader)
 
     w.click (1);
 
-    // The loader is the only port: the offer comes before any port chooser.
-    EXPECT_EQ (w.questions.okCancelTitles, juce::StringArray { "Firmware Upgrade" });
+    // The loader is the only port: the offer comes before any port chooser, and the write is
+    // confirmed as in any upgrade.
+    EXPECT_EQ (w.questions.okCancelTitles, (juce::StringArray { "Firmware Upgrade", "Write Firmware" }));
     EXPECT_TRUE (w.questions.portQuestions.isEmpty());
     // Every product of the catalogue, but not "Unknown", which no device is.
     EXPECT_EQ (w.questions.offeredProducts.size(), norvik::Product::allKnownIds().size() - 1);
@@ -301,7 +348,7 @@ TEST (WizardRecovery, ConnectRecoversADeviceWaitingInItsLoader)
     EXPECT_EQ (w.wizard->getTitle(), "Firmware Upgrade: KelvoPro X");
     EXPECT_EQ (w.enabled(), (Steps { true, false, false, false, false }));
     EXPECT_FALSE (w.button ("tryAgain").isVisible());
-    EXPECT_EQ (w.deviceState(), "The device restarted with its new firmware.");
+    EXPECT_EQ (w.stateLine(), "Done: the KelvoPro X restarted with firmware version 7 (kelvo_pro_x_v7.bin).");
 }
 
 struct DeclinedRecovery
@@ -312,16 +359,20 @@ struct DeclinedRecovery
     bool okCancelAnswer;
     std::vector<std::optional<int>> products;
     int fileQuestions;
+    const char* line;
 };
 
 TEST (WizardRecovery, ARecoveryTurnedDownLeavesTheDeviceAndTheWizardAsTheyWere)
 {
     const DeclinedRecovery cases[] {
         // Picked in the port chooser: the same offer as for a loader found alone.
-        { "AlreadyInUpgradeMode", false, { "Norvik FIRMWARE Upgrade 2" }, false, {}, 0 },
-        { "OfferCancelled", true, {}, false, {}, 0 },
-        { "ProductChooserCancelled", true, {}, true, { std::nullopt }, 0 },
-        { "FileChooserCancelled", true, {}, true, { 94 }, 1 },
+        { "AlreadyInUpgradeMode", false, { "Norvik FIRMWARE Upgrade 2" }, false, {}, 0,
+          "A device waits in its firmware loader on 'Norvik FIRMWARE Upgrade 2'." },
+        { "OfferCancelled", true, {}, false, {}, 0, "A device waits in its firmware loader on 'Norvik firmware upgrade'." },
+        { "ProductChooserCancelled", true, {}, true, { std::nullopt }, 0,
+          "A device waits in its firmware loader on 'Norvik firmware upgrade'." },
+        { "FileChooserCancelled", true, {}, true, { 94 }, 1,
+          "A device waits in its firmware loader on 'Norvik firmware upgrade'." },
     };
 
     for (const auto& c : cases)
@@ -344,7 +395,7 @@ TEST (WizardRecovery, ARecoveryTurnedDownLeavesTheDeviceAndTheWizardAsTheyWere)
 
         EXPECT_EQ (w.enabled(), (Steps { true, false, false, false, false }));
         EXPECT_FALSE (w.button ("tryAgain").isVisible());
-        EXPECT_EQ (w.deviceState(), "");
+        EXPECT_EQ (w.stateLine(), juce::String (c.line));
         EXPECT_EQ (w.device->getProduct().getMode(),
                    c.startsInLoader ? tesk::SimulatedProduct::Mode::loader : tesk::SimulatedProduct::Mode::normal);
         EXPECT_EQ (assembledIn (w.folder).getSize(), 0u);
@@ -362,10 +413,11 @@ TEST (WizardRecovery, TryAgainRepeatsAFailedUploadOnTheSameLoader)
 
     ASSERT_EQ (w.questions.alerts.size(), 1u);
     EXPECT_EQ (w.questions.alerts[0].title, "Firmware Upgrade Error");
-    EXPECT_EQ (w.questions.alerts[0].text, "Could not write new firmware");
+    EXPECT_EQ (firstParagraph (w.questions.alerts[0].text), "Could not write new firmware");
     EXPECT_TRUE (w.button ("tryAgain").isVisible());
     EXPECT_TRUE (w.button ("tryAgain").isEnabled());
-    EXPECT_TRUE (w.deviceState().contains ("still in its firmware loader"));
+    EXPECT_EQ (w.stateLine(), "The device stopped answering at block 4 of 5. It is still in its firmware loader: check "
+                              "the cable, then press \"Try again\".");
     EXPECT_EQ (w.device->getProduct().getMode(), tesk::SimulatedProduct::Mode::loader);
 
     w.button ("tryAgain").triggerClick();
@@ -377,8 +429,37 @@ TEST (WizardRecovery, TryAgainRepeatsAFailedUploadOnTheSameLoader)
     EXPECT_EQ (w.questions.portQuestions.size(), 2);  // the same port again, not asked anew
     EXPECT_EQ (w.questions.fileQuestions, 1);
     EXPECT_FALSE (w.button ("tryAgain").isVisible());
-    EXPECT_EQ (w.deviceState(), "The device restarted with its new firmware.");
+    EXPECT_EQ (w.stateLine(), "Done: the KelvoPro X restarted with firmware version 7 (kelvo_pro_x_v7.bin).");
     EXPECT_TRUE (w.device->getProduct().waitForMode (tesk::SimulatedProduct::Mode::normal, 2000));
+}
+
+TEST (WizardRecovery, ARefusedFileIsNeverWrittenAndTryAgainAsksForAnother)
+{
+    Wizard w;
+    w.questions.ports = { juce::String ("Kelvo Pro X"), juce::String (loaderPort) };
+    w.questions.files = { writeFile (w.folder, "kelvo_pro_x_v7.bin", {}), w.firmware ("kelvo_pro_x_v8.bin", 1300) };
+
+    for (int step = 1; step <= 4; ++step)
+        w.click (step);
+
+    ASSERT_EQ (w.questions.alerts.size(), 1u);
+    EXPECT_EQ (w.questions.alerts[0].title, "Load File");
+    EXPECT_EQ (w.stateLine(), "kelvo_pro_x_v7.bin is empty: it holds no firmware. Choose another file. The KelvoPro X "
+                              "still waits in its firmware loader.");
+    EXPECT_EQ (w.enabled(), (Steps { false, false, true, true, false }));  // no Upgrade for a refused file
+    ASSERT_TRUE (w.button ("tryAgain").isVisible());
+
+    w.button ("tryAgain").triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+    EXPECT_EQ (w.questions.fileQuestions, 2);
+    EXPECT_EQ (w.questions.okCancelTexts,
+               juce::StringArray { "Write kelvo_pro_x_v8.bin (1.3 kB, version 8) to the KelvoPro X on 'Kelvo Pro X'?" });
+    ASSERT_EQ (w.questions.alerts.size(), 2u);
+    EXPECT_EQ (w.questions.alerts[1].title, "Firmware Upgrade Success");
+    EXPECT_EQ (assembledIn (w.folder), padded (w.image));
+    EXPECT_EQ (w.stateLine(), "Done: the KelvoPro X restarted with firmware version 8 (kelvo_pro_x_v8.bin).");
+    EXPECT_FALSE (w.button ("tryAgain").isVisible());
 }
 
 TEST (Wizard, TestAndManualModeKeysAndAbout)
@@ -467,13 +548,7 @@ TEST (WizardChoosers, DeviceChooserListsInputPortsAndLaysOutItsButtons)
     EXPECT_EQ (chooser.findChildWithID ("ok")->getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
 
     {
-        struct NoPorts final : public tesk::MidiPortSystem
-        {
-            juce::StringArray getInputNames() override { return {}; }
-            juce::StringArray getOutputNames() override { return {}; }
-            std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return {}; }
-            std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return {}; }
-        } none;
+        tesk::test::NoMidiPorts none;
 
         norvik::DeviceSelectComponent empty (none);
         EXPECT_EQ (empty.getLastSelectedDevice(), "");

@@ -9,34 +9,11 @@ import json
 import os
 import random
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 
+import e2elib as e
 import https_harness
-
-
-def run_measured(server, command, env, timeout):
-    """Runs a trusting command; returns (status, seconds, peak memory in MB, stdout, stderr)."""
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        start = time.monotonic()
-        proc = subprocess.Popen(server.trusting(command), env=env, stdout=out, stderr=err)
-        deadline = start + timeout
-        while True:
-            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
-            if pid != 0:
-                break
-            if time.monotonic() > deadline:
-                proc.kill()
-                pid, status, usage = os.wait4(proc.pid, 0)
-                break
-            time.sleep(0.05)
-        proc.returncode = os.waitstatus_to_exitcode(status)
-        seconds = time.monotonic() - start
-        out.seek(0)
-        err.seek(0)
-        return proc.returncode, seconds, usage.ru_maxrss / 1024.0, out.read().decode(errors="replace"), err.read().decode(errors="replace")
 
 
 def hostile_rows(server, root, tesk, failures):
@@ -55,7 +32,7 @@ def hostile_rows(server, root, tesk, failures):
     ]
     for what, base, text, most in rows:
         env = dict(os.environ, TESK_FIRMWARE_SERVER=base)
-        status, seconds, megabytes, out, err = run_measured(server, [tesk, "firmware", "list", "94"], env, timeout=60)
+        status, seconds, megabytes, out, err = e.run_measured(server.trusting([tesk, "firmware", "list", "94"]), env, timeout=60)
         print("%s: status %d in %.1f s, %.0f MB: %s" % (what, status, seconds, megabytes, err.strip()))
         if status != 1 or text not in err or seconds > most or megabytes > 100:
             failures.append("%s: status %d in %.1f s, %.0f MB, %r" % (what, status, seconds, megabytes, err))
@@ -75,7 +52,7 @@ def main():
     try:
         unavailable = server.namespace_available()
         if unavailable:
-            https_harness.skip(unavailable)
+            https_harness.cannot_run(unavailable)
 
         env = dict(os.environ, TESK_TEST_HTTPS_BASE=server.base, TESK_TEST_HTTPS_ROOT=root,
                    TESK_TEST_HTTPS_UNTRUSTED_BASE=server.untrusted_base)

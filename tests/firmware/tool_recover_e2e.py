@@ -48,6 +48,8 @@ def main():
         check(log and log[-1][1:] == ("tx", LOADER, "9F 02 7F"), "%s: last logged %r" % (name, log[-1:]))
         check('back on "Kelvo Pro X"' in out, "%s: the normal port is not reported back: %r" % (name, out))
         check("\r" not in err and "Installing  3/3 blocks  100%" in err, "%s: progress %r" % (name, err))
+        check("Write kelvo_pro_x_v1.bin (1.3 kB, version 1) to the KelvoPro X in its firmware loader on '%s'?\n" % LOADER
+              in out, "%s: no word of what is written where: %r" % (name, out))
 
     # Refusals: nothing reaches the device, nothing is assembled.
     valid = ("kelvo_pro_x_v1.bin", 1300)
@@ -58,6 +60,10 @@ def main():
         ("absent-loader", ["--product", "94", "--file", valid, "--port", LOADER + " 2"], "loader", 1, "loader ports: " + LOADER),
         ("other-product", ["--product", "94", "--file", ("kelvo_pro_xs_v1.bin", 1300)], "loader", 1, "Not the matching firmware!"),
         ("too-small", ["--product", "94", "--file", ("kelvo_pro_x_v1.bin", 511)], "loader", 1, "511 bytes"),
+        ("empty", ["--product", "94", "--file", ("kelvo_pro_x_v1.bin", 0)], "loader", 1, "kelvo_pro_x_v1.bin is empty"),
+        ("too-large", ["--product", "94", "--file", ("kelvo_pro_x_v1.bin", 65536)], "loader", 1,
+         "65,536 bytes, larger than the largest firmware image (63,487 bytes)"),
+        ("misnamed", ["--product", "94", "--file", ("kelvo_pro_x1.bin", 1300)], "loader", 1, "expects kelvo_pro_x_*.bin"),
         ("unknown-product", ["--product", "93", "--file", valid], "loader", 2, "unknown product id"),
         ("no-product", ["--file", valid], "loader", 2, "--product"),
         ("no-source", ["--product", "94"], "loader", 2, "exactly one of"),

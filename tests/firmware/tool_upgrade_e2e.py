@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The tesk tool upgrading the simulated KelvoPro X from a local file: success, a silent
-loader, a file for another product, Ctrl-C during the upload, and its progress on stderr,
-as lines and, on a terminal, as one line redrawn in place."""
+loader, files it must refuse (empty, too large, for another product) before anything reaches
+the device, Ctrl-C during the upload, and its progress on stderr, as lines and, on a terminal,
+as one line redrawn in place."""
 
 import os
 import pty
@@ -140,6 +141,9 @@ def main():
     check(rx_loader[:17] == carriers(CONNECT) and rx_loader[-17:] == carriers(RESET)
           and len(rx_loader) == 17 + 17 + 3 * 530 + 17, "success: loader received %d messages" % len(rx_loader))
     check(tx_codes == ["9F 7F 7F", "9F 00 7F", "9F 01 7F", "9F 01 7F", "9F 01 7F", "9F 02 7F"], "success: answers %r" % tx_codes)
+    # The line the wizard asks before anything is erased, printed as it stands.
+    check("Write kelvo_pro_x_v1.bin (1.3 kB, version 1) to the KelvoPro X on 'Kelvo Pro X'?\n" in out,
+          "success: no word of what is written where: %r" % out)
 
     # Progress, not on a terminal: whole lines on stderr, a line per phase and per tenth of the blocks.
     progress = [line for line in err.splitlines() if line.split("  ")[0] in ("Connecting", "Erasing", "Installing", "Resetting")]
@@ -165,11 +169,25 @@ def main():
     code, out, err, image, assembled, log = run_case("silent", "kelvo_pro_x_v1.bin", 600, "silent-connect")
     rx_loader = [e[3] for e in log if e[1] == "rx" and e[2] == "Norvik firmware upgrade"]
     check(code == 1 and "Could not connect to hardware" in err, "silent-connect: exit %d, %r" % (code, err))
+    check("nothing was erased" in err and "then run tesk upgrade again" in err, "silent-connect: no next step in %r" % err)
     check(rx_loader == carriers(CONNECT) + carriers(RESET), "silent-connect: loader received %r" % rx_loader[:40])
 
-    # A file for another product is refused before the device is touched.
-    code, out, err, image, assembled, log = run_case("wrongname", "kelvo_pro_xs_v1.bin", 600)
-    check(code == 1 and "Not the matching firmware!" in err and not log, "wrong file: exit %d, %r, %d logged" % (code, err, len(log)))
+    # Files no loader takes, refused with the reason before the device hears anything.
+    refusals = [
+        ("empty", "kelvo_pro_x_v1.bin", 0, "kelvo_pro_x_v1.bin is empty"),
+        ("too-large", "kelvo_pro_x_v1.bin", 65536, "65,536 bytes, larger than the largest firmware image (63,487 bytes)"),
+        ("wrongname", "kelvo_pro_xs_v1.bin", 600, "Not the matching firmware! The KelvoPro X expects kelvo_pro_x_*.bin"),
+    ]
+    for name, image_name, size, reason in refusals:
+        code, out, err, image, assembled, log = run_case(name, image_name, size)
+        check(code == 1 and reason in err and len(err.strip().splitlines()) == 1,
+              "%s: exit %d, %r" % (name, code, err))
+        check(not log, "%s: the device received %d messages" % (name, len(log)))
+
+    # Cut off by the cable: where the device is, and the command that recovers it.
+    code, out, err, image, assembled, log = run_case("unplugged", "kelvo_pro_x_v1.bin", 2000, "unplug-at-block=2")
+    check(code == 1 and "The device went away at block 3 of 4." in err
+          and "then run tesk recover --product 94 --file kelvo_pro_x_v1.bin." in err, "unplugged: exit %d, %r" % (code, err))
 
     # Ctrl-C during the upload: the device gets its reset and the tool exits 130.
     code, out, err, image, assembled, log = run_case("interrupt", "kelvo_pro_x_v1.bin", 20000, interrupt=True)

@@ -1,22 +1,13 @@
 #pragma once
 
 #include "core/KelvoProX.h"
-#include "platform/MidiPorts.h"
+#include "tests/support/NoMidiPorts.h"
 
 #include <cstdlib>
 #include <unistd.h>
 
 namespace fuzz
 {
-
-/** Ports with nothing plugged in: the fuzz targets never send. */
-struct NoPorts final : tesk::MidiPortSystem
-{
-    juce::StringArray getInputNames() override { return {}; }
-    juce::StringArray getOutputNames() override { return {}; }
-    std::unique_ptr<tesk::MidiOutputPort> openOutput (int) override { return nullptr; }
-    std::unique_ptr<tesk::MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return nullptr; }
-};
 
 /** One core for the whole run, whose settings stay in a folder of its own and are never written. */
 struct Core
@@ -49,7 +40,7 @@ struct Core
     };
 
     juce::File folder;
-    NoPorts ports;
+    tesk::test::NoMidiPorts ports;  // the fuzz targets never send
     std::unique_ptr<KelvoProX> instance;
 };
 

@@ -11,7 +11,10 @@ function(tesk_add_fuzz_target name)
 
     if(TESK_FUZZ)
         target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-        add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} -runs=0 ${fuzz_dir}/corpus/${name})
+        # libFuzzer runs one empty input when a corpus is empty, and passes: an empty corpus must fail.
+        add_test(NAME fuzz_replay_${name}
+                 COMMAND sh -c "test -n \"$(ls -A \"$1\")\" || { echo \"no seeds in $1\" >&2; exit 1; }; exec \"$0\" -runs=0 \"$1\""
+                         $<TARGET_FILE:fuzz_${name}> ${fuzz_dir}/corpus/${name})
     else()
         target_sources(fuzz_${name} PRIVATE ${fuzz_dir}/ReplayMain.cpp)
         add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${fuzz_dir}/corpus/${name})
@@ -30,3 +33,7 @@ tesk_add_fuzz_target(port_name SOURCES ${fuzz_dir}/FuzzPortName.cpp LIBS tesk::f
 tesk_add_fuzz_target(simulated_surface SOURCES ${fuzz_dir}/FuzzSimulatedSurface.cpp LIBS tesk::simulator)
 tesk_add_fuzz_target(simulated_loader SOURCES ${fuzz_dir}/FuzzSimulatedLoader.cpp LIBS tesk::firmware tesk::simulator)
 tesk_add_fuzz_target(surface_traffic SOURCES ${fuzz_dir}/FuzzSurfaceTraffic.cpp LIBS tesk::core)
+tesk_add_fuzz_target(settings_restore SOURCES ${fuzz_dir}/FuzzSettingsRestore.cpp LIBS tesk::core)
+set(map_report_sources ${PROJECT_SOURCE_DIR}/cli/MapReport.cpp ${PROJECT_SOURCE_DIR}/cli/TerminalText.cpp)
+tesk_add_fuzz_target(map_outputs SOURCES ${fuzz_dir}/FuzzMapOutputs.cpp ${map_report_sources} LIBS tesk::core tesk::picture tesk::simulator)
+tesk_add_fuzz_target(map_pieces SOURCES ${fuzz_dir}/FuzzMapPieces.cpp ${map_report_sources} LIBS tesk::core tesk::picture)

@@ -10,6 +10,8 @@ import argparse
 import os
 import subprocess
 import tempfile
+import xml.etree.ElementTree as ET
+import zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
 
@@ -120,6 +122,98 @@ def surface_traffic():
     write("surface_traffic", "long-sysex", bytes([1, 0, 0, 40] + list(range(40)) + [1, 7, 2, 0, 0]))
 
 
+def factory_maps(tesk):
+    """The four factory maps as `tesk save` writes them, by slug, as bytes."""
+    maps = {}
+    with tempfile.TemporaryDirectory() as folder:
+        env = dict(os.environ, TESK_SETTINGS_DIR=folder)
+        for slug in ("mackie", "logic", "pro-tools", "user-defined"):
+            path = os.path.join(folder, slug + ".tesk")
+            subprocess.run([tesk, "save", "--mode", slug, path], env=env, check=True, capture_output=True)
+            with open(path, "rb") as f:
+                maps[slug] = f.read()
+    return maps
+
+
+def settings_restore(tesk):
+    # First byte odd: a settings file ("CPRP" and the compressed count, keys and values, or
+    # "PROP" and the same uncompressed); even: the saved maps' text alone.
+    maps = {slug: ET.fromstring(text) for slug, text in factory_maps(tesk).items()}
+
+    def modes_text(edit=None, current="user-defined", extra=()):
+        roots = {slug: ET.fromstring(ET.tostring(root)) for slug, root in maps.items()}
+        if edit:
+            edit(roots)
+        modes = ET.Element("modes", {"current": current})
+        modes.extend(list(roots.values()) + list(extra))
+        return ET.tostring(modes, encoding="unicode").encode()
+
+    def settings_file(text, compressed=True):
+        body = (1).to_bytes(4, "little") + b"modes\0" + text + b"\0"
+        return b"\x01" + (b"CPRP" + zlib.compress(body) if compressed else b"PROP" + body)
+
+    def broken_logic(roots):
+        roots["logic"].find("controls/control[@id='7']").set("chan", "17")
+
+    def missing_hui(roots):
+        del roots["pro-tools"]
+
+    whole = modes_text()
+    write("settings_restore", "file-as-written", settings_file(whole))
+    write("settings_restore", "file-uncompressed", settings_file(whole, compressed=False))
+    write("settings_restore", "file-one-map-broken", settings_file(modes_text(broken_logic)))
+    write("settings_restore", "file-truncated", settings_file(whole)[:200])
+    write("settings_restore", "file-no-values", b"\x01PROP" + bytes(4))
+    write("settings_restore", "text-four-maps", b"\x00" + whole)
+    write("settings_restore", "text-one-map-broken", b"\x00" + modes_text(broken_logic))
+    write("settings_restore", "text-a-map-missing", b"\x00" + modes_text(missing_hui, current="pro-tools"))
+    write("settings_restore", "text-a-map-twice", b"\x00" + modes_text(extra=[maps["logic"]]))
+    write("settings_restore", "text-another-mode", b"\x00" + modes_text(current="reaper", extra=[ET.Element("map", {"mode": "reaper"})]))
+    write("settings_restore", "text-not-modes", b"\x00<settings><a/></settings>")
+
+
+def map_outputs(tesk):
+    # First byte with its top bit set: a map file follows. Otherwise the low two bits are the
+    # mode of a made map, then the name's length and characters (240 and above: characters that
+    # drive a terminal), a byte per control (192 and above: then a type, and a channel and a
+    # value, each a choice byte, 224 and above for an odd text, and a number), the other side of
+    # the diff (4: the same map) and whether the picture is the XS's.
+    factory = [0] * 114
+    for mode in range(4):
+        write("map_outputs", "made-mode-%d" % mode, bytes([mode, 9]) + b"Made map " + bytes(factory) + bytes([4, mode & 1]))
+
+    edited = []
+    for i in range(114):
+        edited += [200, i % 4, 0, i % 16, 0, i * 7 % 256] if i % 9 == 0 else [0]
+    write("map_outputs", "made-edited", bytes([3, 4]) + b"Edit" + bytes(edited) + bytes([0, 0]))
+    write("map_outputs", "made-name-that-drives-a-terminal", bytes([1, 8, 65, 240, 241, 242, 243, 246, 247, 66]) + bytes(factory) + bytes([2, 0]))
+    write("map_outputs", "made-odd-numbers", bytes([3, 0]) + bytes([200, 1, 230, 224] + [0] * 113) + bytes([3, 1]))
+    maps = factory_maps(tesk)
+    for slug, text in maps.items():
+        write("map_outputs", "file-" + slug, b"\x80" + text)
+    write("map_outputs", "file-slug-with-blanks", b"\x80" + maps["logic"].replace(b'mode="logic"', b'mode=" logic "'))
+
+
+def map_pieces():
+    # Two sets of rows, each a mode, a count, then per row four id bytes, kind, type, channel and
+    # name each as a length and characters (240 and above: characters that drive a terminal or
+    # that XML must escape), and a value byte; then text boxes: a count, and per box an
+    # alignment, a text, x, y, width, font size, colour and boldness.
+    def text(characters):
+        return bytes([len(characters)]) + bytes(characters)
+
+    def row(id_bytes, kind, type_, channel, name, value):
+        return bytes(id_bytes) + text(kind) + text(type_) + text(channel) + text(name) + bytes([value])
+
+    plain = row([5, 0, 0, 0], b"button", b"cc", b"3", b"Play", 64)
+    odd = row([255, 255, 255, 127], [240, 241, 242], [246], b"17", [247, 66, 248], 200)
+    boxes = (bytes([2, 1]) + text(b"KelvoPro X") + bytes([10, 10, 60, 12, 0, 1])
+             + bytes([0]) + text([65, 240, 246, 60, 38]) + bytes([0, 50, 20, 9, 255, 0]))
+    write("map_pieces", "plain", bytes([3, 1]) + plain + bytes([3, 1]) + plain + boxes)
+    write("map_pieces", "odd-text", bytes([1, 2]) + plain + odd + bytes([2, 1]) + odd + boxes)
+    write("map_pieces", "nothing", b"")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tesk", required=True)
@@ -131,6 +225,9 @@ def main():
     surface()
     loader()
     surface_traffic()
+    settings_restore(args.tesk)
+    map_outputs(args.tesk)
+    map_pieces()
 
 
 if __name__ == "__main__":

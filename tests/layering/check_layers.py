@@ -26,7 +26,7 @@ LAYERS = [
     ("modules/norvik_core/", ["platform/", "norvik_core/"], False),
     ("core/", ["model/", "platform/", "norvik_core/", "core/"], False),
     # The printable picture draws into images, headless: graphics, but no windows.
-    ("picture/", ["model/", "core/", "picture/"], {"juce_graphics"}),
+    ("picture/", ["model/", "platform/", "core/", "picture/"], {"juce_graphics"}),
     ("modules/norvik_firmware/ui/", ["platform/", "norvik_core/", "norvik_firmware/"], True),
     ("modules/norvik_firmware/", ["platform/", "norvik_core/", "norvik_firmware/"], False),
     # The programs choose their ports at start, the simulated ones among them.

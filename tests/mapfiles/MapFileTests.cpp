@@ -2,8 +2,12 @@
 // files that are not maps (which must never crash or reach outside the surface's controls).
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#ifndef _WIN32
+ #include <csignal>
+ #include <sys/resource.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 #include "model/Arrays.h"
 #include "model/ControlRecord.h"
@@ -110,8 +114,6 @@ TEST_F (MapFiles, ALoadedUserDefinedMapSendsWhatItsFileSays)
     control5.setProperty (Tags::value, "64", nullptr);
     map.getControlById (104).setProperty (Tags::chan, 16, nullptr);
     map.getControlById (6).setProperty (Tags::type, "", nullptr);      // how program change is stored
-    map.getControlById (7).removeProperty (Tags::type, nullptr);
-    map.getState().getChildWithName (Tags::controls).removeChild (map.getControlById (20), nullptr);
 
     const auto file = folder.getChildFile ("ud.tesk");
     ASSERT_TRUE (core().saveCurrentMapping (file).wasOk());
@@ -129,10 +131,8 @@ TEST_F (MapFiles, ALoadedUserDefinedMapSendsWhatItsFileSays)
     // clang-format off
     const std::pair<int, Record> rows[] {
         { 5,   { 11, 0xB2, 64 } },   // cc on channel 3
-        { 20,  { 9, 0x90, 0 } },     // missing from the file
         { 104, { 14, 0xEF, 0 } },    // pitch on channel 16
         { 6,   { 12, 0xC0, 5 } },    // program change survives the round trip
-        { 7,   { 9, 0x90, 6 } },     // no type at all reads as a note
         { 1,   { 9, 0x90, 0 } },     // as saved
         { 95,  { 11, 0xB0, 16 } },
     };
@@ -176,14 +176,50 @@ TEST_F (MapFiles, SaveFailuresLeaveEverythingAsItWas)
     const auto existing = folder.getChildFile ("keep.tesk");
     ASSERT_TRUE (existing.replaceWithText ("precious"));
 
-    // The target is a folder: nothing may replace it.
-    const auto target = folder.getChildFile ("a-folder.tesk");
-    ASSERT_TRUE (target.createDirectory());
-    EXPECT_EQ (core().saveCurrentMapping (target).getErrorMessage(), "Failed to write mapping file");
-    EXPECT_TRUE (target.isDirectory());
+    // Nothing but a regular file is ever replaced by one.
+    const auto emptyFolder = folder.getChildFile ("a-folder.tesk");
+    ASSERT_TRUE (emptyFolder.createDirectory());
 
-    EXPECT_EQ (core().saveCurrentMapping (folder.getChildFile ("missing/sub/x.tesk")).getErrorMessage(),
-               "Failed to write mapping file");
+   #if JUCE_WINDOWS
+    EXPECT_EQ (core().saveCurrentMapping (emptyFolder).getErrorMessage(), "Failed to write mapping file (it is a folder)");
+    EXPECT_TRUE (emptyFolder.isDirectory());
+    EXPECT_TRUE (core().saveCurrentMapping (folder.getChildFile ("missing/sub/x.tesk")).getErrorMessage()
+                     .startsWith ("Failed to write mapping file"));
+
+    // A file marked read-only may not be replaced: it stays whole.
+    ASSERT_TRUE (existing.setReadOnly (true));
+    EXPECT_EQ (core().saveCurrentMapping (existing).getErrorMessage(), "Failed to write mapping file (the file is read-only)");
+    ASSERT_TRUE (existing.setReadOnly (false));
+    EXPECT_EQ (existing.loadFileAsString(), "precious");
+   #else
+    const auto pipe = folder.getChildFile ("pipe.tesk");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto device = folder.getChildFile ("device.tesk");
+    ASSERT_EQ (::symlink ("/dev/null", device.getFullPathName().toRawUTF8()), 0);
+
+    struct Case
+    {
+        juce::File target;
+        juce::String message;
+        mode_t typeAfter;
+    };
+
+    const Case cases[] {
+        { emptyFolder, "Failed to write mapping file (it is a folder)", S_IFDIR },
+        { pipe, "Failed to write mapping file (it is a named pipe)", S_IFIFO },
+        { device, "Failed to write mapping file (it is a device)", S_IFLNK },
+        { folder.getChildFile ("missing/sub/x.tesk"),
+          "Failed to write mapping file (the folder " + folder.getChildFile ("missing/sub").getFullPathName() + " does not exist)", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.target.getFullPathName());
+        EXPECT_EQ (core().saveCurrentMapping (c.target).getErrorMessage(), c.message);
+
+        struct stat info {};
+        EXPECT_EQ (::lstat (c.target.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & S_IFMT : 0, c.typeAfter);
+    }
 
     // A folder the user may not write to: the existing file stays whole. Root may write
     // anywhere, so the save runs as an ordinary user in a child process.
@@ -193,11 +229,27 @@ TEST_F (MapFiles, SaveFailuresLeaveEverythingAsItWas)
             if (::geteuid() == 0 && (::setgid (65534) != 0 || ::setuid (65534) != 0))
                 std::_Exit (3);
             const auto r = core().saveCurrentMapping (existing);
-            std::_Exit (r.getErrorMessage() == "Failed to write mapping file" ? 0 : 4);
+            std::_Exit (r.getErrorMessage() == "Failed to write mapping file (Permission denied)" ? 0 : 4);
         },
         ::testing::ExitedWithCode (0), "");
     ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
     EXPECT_EQ (existing.loadFileAsString(), "precious");
+
+    // A disk that fills up part-way through the map: the file is left as it was, not cut off.
+    EXPECT_EXIT (
+        {
+            std::signal (SIGXFSZ, SIG_IGN);
+            rlimit limit {};
+            ::getrlimit (RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
+            ::setrlimit (RLIMIT_FSIZE, &limit);
+            const auto r = core().saveCurrentMapping (existing);
+            std::_Exit (r.getErrorMessage() == "Failed to write mapping file (File too large)" ? 0 : 4);
+        },
+        ::testing::ExitedWithCode (0), "");
+    EXPECT_EQ (existing.loadFileAsString(), "precious");
+
+   #endif
 
     // With no current map there is nothing to save.
     core().setControlMode (CtMode::reaper);
@@ -229,8 +281,14 @@ juce::MemoryBlock concatenated (std::initializer_list<juce::MemoryBlock> parts)
 
 juce::String repeated (const char* text, int times) { return juce::String::repeatedString (text, times); }
 
+/** A whole map as the program writes it, with `extra` put in before its controls. */
+juce::String wholeMap (const juce::String& extra = {})
+{
+    return CtMap (CtMode (CtMode::userDefined)).getState().createXml()->toString().replace ("<controls>", extra + "<controls>");
+}
+
 /** Files written by hand, by other programs, by accident or by an attacker. None may crash,
-    hang or grow the program; those that are not well-formed maps are refused with a reason. */
+    hang or grow the program; those that are not whole maps are refused with a reason. */
 TEST_F (MapFiles, FilesThatAreNotMaps)
 {
     struct Case
@@ -262,18 +320,27 @@ TEST_F (MapFiles, FilesThatAreNotMaps)
         { "repeated attribute", bytesOf ("<map mode=\"user-defined\"><controls><control id=\"1\" value=\"5\" value=\"9\"/></controls></map>"), "duplicate attribute" },
         { "overlong UTF-8", concatenated ({ bytesOf ("<map mode=\"user-defined\" name=\""), overlong, bytesOf (repeated ("A", 100000) + "\"/>") }), "not valid UTF-8" },
         { "too many elements", bytesOf ("<map><controls>" + repeated ("<control/>", 20000) + "</controls></map>"), "more than 10000 elements" },
-        { "processing instruction before text", bytesOf ("<a><?x?>1</a>"), nullptr },
-        { "wrong root", bytesOf ("<settings><item/></settings>"), nullptr },
-        { "garbage attributes", bytesOf (juce::String::fromUTF8 ("<map mode=\"user-defined\"><controls><control id=\"x\" kind=\"?\" type=\"\xc3\xbf\" chan=\"-40\" value=\"1e9\"/></controls></map>")), nullptr },
-        { "lowest channel number", bytesOf ("<map mode=\"user-defined\"><controls><control id=\"4\" type=\"cc\" chan=\"-2147483648\" value=\"2147483647\"/></controls></map>"), nullptr },
-        { "ids 0 and 500", bytesOf ("<map mode=\"user-defined\"><controls>" + controlsXml (2, [] (int i) { return i == 0 ? 0 : 500; }) + "</controls></map>"), nullptr },
+        { "processing instruction before text", bytesOf ("<a><?x?>1</a>"), "its root element is <a>, not <map>" },
+        { "wrong root", bytesOf ("<settings><item/></settings>"), "its root element is <settings>, not <map>" },
+        { "garbage attributes", bytesOf (juce::String::fromUTF8 ("<map mode=\"user-defined\"><controls><control id=\"x\" kind=\"?\" type=\"\xc3\xbf\" chan=\"-40\" value=\"1e9\"/></controls></map>")),
+          "a control whose id \"x\" is not one of 1 to 114" },
+        { "lowest channel number", bytesOf ("<map mode=\"user-defined\"><controls><control id=\"4\" kind=\"button\" type=\"cc\" chan=\"-2147483648\" value=\"2147483647\"/></controls></map>"),
+          "control 4 has the channel \"-2147483648\", not one of 1 to 16" },
+        { "ids 0 and 500", bytesOf ("<map mode=\"user-defined\"><controls>" + controlsXml (2, [] (int i) { return i == 0 ? 0 : 500; }) + "</controls></map>"),
+          "whose id \"0\" is not one of 1 to 114" },
         { "ids at the ends of int, repeated",
           bytesOf ("<map mode=\"user-defined\"><controls>"
                    + controlsXml (60, [] (int i) { const int ids[] { 1073741824, 1500000000, 2147483647, -2147483647 - 1, 7, 113 }; return ids[i % 6]; })
                    + "</controls></map>"),
-          nullptr },
-        { "thousands of controls", bytesOf ("<map mode=\"user-defined\"><controls>" + controlsXml (5000, [] (int i) { return i % 300 - 50; }) + "</controls></map>"), nullptr },
-        { "no mode", bytesOf ("<map><controls>" + controlsXml (3, [] (int i) { return i + 1; }) + "</controls></map>"), nullptr },
+          "whose id \"1073741824\" is not one of 1 to 114" },
+        { "thousands of controls", bytesOf ("<map mode=\"user-defined\"><controls>" + controlsXml (5000, [] (int i) { return i % 300 - 50; }) + "</controls></map>"),
+          "whose id \"-50\" is not one of 1 to 114" },
+        { "no mode", bytesOf ("<map><controls>" + controlsXml (3, [] (int i) { return i + 1; }) + "</controls></map>"),
+          "its mode \"\" is not one of mackie, logic, pro-tools, user-defined" },
+        { "fewer than 114 controls", bytesOf (wholeMap().replace ("<control id=\"114\" kind=\"button\" type=\"note\" chan=\"1\" value=\"103\"/>", "")),
+          "it has 113 of the 114 controls" },
+        { "an extra element", bytesOf (wholeMap ("<extra/>")), "it holds an element <extra> that a map does not have" },
+        { "a whole map, with a comment and a processing instruction", bytesOf (wholeMap ("<!-- made by hand --><?x?>")), nullptr },
     };
 
     for (const auto& c : cases)
@@ -339,50 +406,55 @@ TEST_F (MapFiles, FilesThatAreNotMaps)
     EXPECT_TRUE (core().openFile (folder).getErrorMessage().startsWith ("Could not load mapping data"));
 }
 
-TEST_F (MapFiles, ARepeatedControlIdMeansItsFirstOccurrenceEverywhere)
+TEST_F (MapFiles, ARepeatedControlIdIsNoMap)
 {
-    // A whole User Defined map whose control 1 (a control change on channel 3, value 64) comes
-    // again at the end (a note on channel 9, value 10).
+    // A whole User Defined map whose control 1 comes again at the end: which of the two would
+    // the surface get? Neither: the file is refused, as the settings would refuse it.
     core().setControlMode (CtMode::userDefined);
-    auto control1 = core().getCurrentMap().getControlById (1);
-    control1.setProperty (Tags::type, "cc", nullptr);
-    control1.setProperty (Tags::chan, 3, nullptr);
-    control1.setProperty (Tags::value, 64, nullptr);
-
     const auto file = folder.getChildFile ("repeated.tesk");
     ASSERT_TRUE (core().saveCurrentMapping (file).wasOk());
-    const auto original = "<control id=\"1\" kind=\"button\" type=\"cc\" chan=\"3\" value=\"64\"/>";
-    ASSERT_TRUE (file.loadFileAsString().contains (original));
     file.replaceWithText (file.loadFileAsString().replace ("</controls>", "<control id=\"1\" kind=\"button\" type=\"note\" chan=\"9\" value=\"10\"/></controls>"));
-    core().getCurrentMap().reset();
 
-    ASSERT_TRUE (core().openFile (file).wasOk());
-
-    const auto map = core().getCurrentMap();
-    EXPECT_EQ ((int) map.getControlById (1).getProperty (Tags::value), 64);
-    EXPECT_EQ (bytesOf (Defa::recordOf (map, 1)), (Record { 11, 0xB2, 64 }));
-
-    // The surface gets control 1 once: a control change on channel 3 and 64 with the button bit.
-    const auto sequence = Messages::makeTransferSequence (map, 94);
-    ASSERT_EQ (sequence.size(), 262u);
-    const auto byteOf = [&] (size_t i) { return sequence[i].message.getRawData()[1] * 16 + sequence[i].message.getRawData()[2]; };
-    EXPECT_EQ (byteOf (33), (3 - 1) * 16 + 2);
-    EXPECT_EQ (byteOf (33 + 94), 0x80 | 64);
+    const auto modesBefore = core().getModesTree().createCopy();
+    EXPECT_EQ (core().openFile (file).getErrorMessage(), "Could not load mapping data (not a map file: it has control 1 twice)");
+    EXPECT_TRUE (core().getModesTree().isEquivalentTo (modesBefore));
 }
 
-TEST_F (MapFiles, AFileOfAnUnmappedModeBecomesAnExtraCurrentMap)
+TEST_F (MapFiles, AFileOfAModeTheEditorDoesNotOfferIsRefused)
 {
     const auto file = folder.getChildFile ("reaper.tesk");
     core().setControlMode (CtMode::logic);
     ASSERT_TRUE (core().saveCurrentMapping (file).wasOk());
     file.replaceWithText (file.loadFileAsString().replace ("mode=\"logic\"", "mode=\"reaper\""));
 
-    ASSERT_TRUE (core().openFile (file).wasOk());
-    EXPECT_EQ (modeOrder(), juce::StringArray ({ "mackie", "logic", "pro-tools", "user-defined", "reaper" }));
-    EXPECT_EQ ((int) core().getCurrCtMode(), (int) CtMode::reaper);
-
-    // Loaded again, it replaces itself rather than piling up.
-    ASSERT_TRUE (core().openFile (file).wasOk());
-    EXPECT_EQ (core().getModesTree().getNumChildren(), 5);
+    EXPECT_EQ (core().openFile (file).getErrorMessage(),
+               "Could not load mapping data (not a map file: its mode \"reaper\" is not one of mackie, logic, pro-tools, user-defined)");
+    EXPECT_EQ (modeOrder(), juce::StringArray ({ "mackie", "logic", "pro-tools", "user-defined" }));
+    EXPECT_EQ ((int) core().getCurrCtMode(), (int) CtMode::logic);
 }
+
+#if ! JUCE_WINDOWS
+TEST_F (MapFiles, OnlyARegularFileIsReadWithoutWaiting)
+{
+    // Nothing ever writes to this pipe: a reader that opened it would wait for ever.
+    const auto pipe = folder.getChildFile ("pipe.tesk");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case
+    {
+        juce::File file;
+        juce::String message;
+    };
+
+    for (const auto& c : { Case { pipe, "Could not load mapping data (pipe.tesk is not a map file: it is a named pipe)" },
+                           Case { juce::File ("/dev/zero"), "Could not load mapping data (zero is not a map file: it is a device)" },
+                           Case { folder, "Could not load mapping data (mapfiles is not a map file: it is a folder)" } })
+    {
+        SCOPED_TRACE (c.file.getFullPathName());
+        const auto started = juce::Time::getMillisecondCounter();
+        EXPECT_EQ (core().openFile (c.file).getErrorMessage(), c.message);
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    }
+}
+#endif
 }

@@ -4,7 +4,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "model/Assignment.h"
 #include "model/SurfaceLayout.h"
 #include "picture/MapPicture.h"
 #include "picture/PictureFile.h"
@@ -35,6 +34,20 @@ bool holds (const Shape& text, int controlId)
     return false;
 }
 
+// What controls of each factory map say, by mode: notes and short messages in MCP and User
+// Defined (MCP), functions for Logic's notes and in HUI, where the pedals say nothing.
+// clang-format off
+const std::vector<std::pair<int, const char*>> expectedTexts[] {
+    { { 1, "C(-1)" }, { 41, "E(3)" }, { 87, "A#(6)" }, { 95, "CC16" }, { 103, "CC60" }, { 104, "PB.1" },
+      { 112, "PB.9" }, { 113, "F#(7)" }, { 114, "G(7)" } },
+    { { 1, "REC.1" }, { 41, "Name/ Value" }, { 55, "Track" }, { 87, "Play" }, { 95, "CC16" }, { 104, "PB.1" },
+      { 113, "User A" } },
+    { { 1, "REC.1" }, { 89, "Scrub?" }, { 95, "Pan.1" }, { 103, "Tape Tspt?" }, { 104, "Vol.1" },
+      { 112, "Vol.M" }, { 113, "" }, { 114, "" } },
+    { { 1, "C(-1)" }, { 41, "E(3)" }, { 87, "A#(6)" }, { 95, "CC16" }, { 104, "PB.1" }, { 112, "PB.9" } },
+};
+// clang-format on
+
 class MapPictureTest : public ::testing::Test
 {
 protected:
@@ -58,12 +71,14 @@ TEST_F (MapPictureTest, EveryControlOfTheModelShowsItsAssignmentAtItsPlace)
             EXPECT_EQ (scene.width, xs ? 760 : 1010);
             EXPECT_EQ (scene.height, 696);
 
+            // What some controls say in this mode, written out.
+            for (const auto& [id, text] : expectedTexts[mode])
+                EXPECT_EQ (content.controls[(size_t) id - 1].text, juce::String (text)) << "control " << id;
+
             for (int id = 1; id <= 114; ++id)
             {
                 const bool shown = ! (xs && SurfaceLayout::sectionOf (id) == SurfaceLayout::Section::control);
                 const auto& want = content.controls[(size_t) id - 1].text;
-                const auto value = (int) map.getControlById (id).getProperty (Tags::value);
-                ASSERT_EQ (want, Defa::assignmentText (map, Defa::kindForCid (id), id, value).trim()) << "control " << id;
 
                 if (want.isEmpty())
                     continue;

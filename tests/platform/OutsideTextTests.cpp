@@ -6,6 +6,13 @@
 #include "tests/support/TestFolders.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+#else
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -73,27 +80,103 @@ TEST (OutsideText, FilesAreReadWithABound)
     const auto file = folder.getChildFile ("ten.bin");
     file.replaceWithText ("0123456789");
 
+   #if ! JUCE_WINDOWS
+    // Nothing ever writes to this pipe: a reader that waits for a writer waits for ever.
+    const auto pipe = folder.getChildFile ("pipe.tesk");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+   #endif
+
     struct Case
     {
         juce::File file;
         size_t limit;
         bool opened, tooLarge;
         size_t size;
+        const char* notAFile;
     };
 
-    for (const auto& c : { Case { file, 10, true, false, 10 }, Case { file, 9, true, true, 10 }, Case { file, 100, true, false, 10 },
-                           Case { folder.getChildFile ("absent"), 10, false, false, 0 }, Case { folder, 10, false, false, 0 },
-                           Case { juce::File ("/dev/zero"), 70000, true, true, 70001 } })
+    for (const auto& c : { Case { file, 10, true, false, 10, "" }, Case { file, 9, true, true, 10, "" },
+                           Case { file, 100, true, false, 10, "" }, Case { folder.getChildFile ("absent"), 10, false, false, 0, "" },
+                           Case { folder, 10, false, false, 0, "it is a folder" },
+                          #if ! JUCE_WINDOWS
+                           Case { juce::File ("/dev/zero"), 70000, false, false, 0, "it is a device" },
+                           Case { pipe, 10, false, false, 0, "it is a named pipe" },
+                          #endif
+                         })
     {
         SCOPED_TRACE (c.file.getFullPathName() + " limit " + juce::String ((int) c.limit));
+        const auto started = juce::Time::getMillisecondCounter();
         const auto contents = tesk::OutsideText::readFile (c.file, c.limit);
         EXPECT_EQ (contents.opened, c.opened);
         EXPECT_EQ (contents.tooLarge, c.tooLarge);
         EXPECT_EQ (contents.bytes.getSize(), c.size);
+        EXPECT_EQ (contents.notAFile, juce::String (c.notAFile));
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    }
+}
+
+TEST (OutsideText, WholeNumbersAreWholeAndInRange)
+{
+    struct Case
+    {
+        const char* text;
+        int low, high;
+        std::optional<int> value;
+    };
+
+    const Case cases[] {
+        { "94", 1, 1999, 94 },
+        { " 94 ", 1, 1999, 94 },
+        { "0094", 1, 1999, 94 },
+        { "1999", 1, 1999, 1999 },
+        { "2000", 1, 1999, std::nullopt },
+        { "0", 1, 1999, std::nullopt },
+        { "-", 1, 1999, std::nullopt },
+        { "", 1, 1999, std::nullopt },
+        { "94x", 1, 1999, std::nullopt },
+        { "9 4", 1, 1999, std::nullopt },
+        { "+94", 1, 1999, std::nullopt },
+        { "94.0", 1, 1999, std::nullopt },
+        { "1e2", 0, 1000, std::nullopt },
+        { "4294967390", 1, 1999, std::nullopt },             // 94 more than 2^32
+        { "18446744073709551710", 1, 1999, std::nullopt },   // 94 more than 2^64
+        { "00000000000000000000094", 1, 1999, 94 },
+        { "-5", -10, 10, -5 },
+        { "-5", 0, 10, std::nullopt },
+        { "-2147483648", std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::min() },
+        { "2147483648", 0, std::numeric_limits<int>::max(), std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("\"") + c.text + "\"");
+        EXPECT_EQ (tesk::OutsideText::wholeNumber (c.text, c.low, c.high), c.value);
     }
 }
 
 /** Sets an environment variable for the length of a scope. */
+#if JUCE_WINDOWS
+// Windows holds the environment as UTF-16: text that is not UTF-8 here becomes what Windows can
+// hold that is not text either, an unpaired surrogate.
+struct ScopedVariable
+{
+    ScopedVariable (const char* n, const char* value) : name (juce::String (n).toWideCharPointer())
+    {
+        std::wstring old (32768, L'\0');
+        if (const auto length = GetEnvironmentVariableW (name.c_str(), old.data(), (DWORD) old.size()); length > 0)
+            previous = old.substr (0, length);
+
+        const auto text = tesk::OutsideText::fromCString (value, std::strlen (value) + 1);
+        const std::wstring wide = text.has_value() ? std::wstring (text->toWideCharPointer()) : std::wstring (L"x\xD800y");
+        SetEnvironmentVariableW (name.c_str(), wide.c_str());
+    }
+
+    ~ScopedVariable() { SetEnvironmentVariableW (name.c_str(), previous.has_value() ? previous->c_str() : nullptr); }
+
+    std::wstring name;
+    std::optional<std::wstring> previous;
+};
+#else
 struct ScopedVariable
 {
     ScopedVariable (const char* n, const char* value) : name (n)
@@ -114,6 +197,7 @@ struct ScopedVariable
     const char* name;
     std::optional<std::string> previous;
 };
+#endif
 
 TEST (OutsideText, ArgumentsAndEnvironmentAreCheckedAtStart)
 {

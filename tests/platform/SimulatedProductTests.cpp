@@ -1,17 +1,22 @@
 // The simulated product's surface: the map it holds, the messages it sends for gestures told to
-// it (directly or through a named pipe), what it refuses, and the port changes it announces.
+// it (directly, or through a named pipe; on Windows a file that grows), what it refuses, and the
+// port changes it announces.
 #include <gtest/gtest.h>
 
 #include "simulator/SimulatedMidiPorts.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TransferLayout.h"
 
 #include <array>
 #include <condition_variable>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
+
+#if ! JUCE_WINDOWS
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -68,23 +73,14 @@ std::vector<juce::MidiMessage> transferOf (const MapBytes& map, int modeIndex)
 {
     std::vector<juce::MidiMessage> messages;
 
-    for (int j = 0; j < 32; ++j)
-        messages.emplace_back (0x9F, j, 0);
-
-    const juce::uint8 start[] { 0xF0, 0x1D, 0x03, 0x00, 0x5E, 0x00, (juce::uint8) modeIndex, 0x7F, 0xF7 };
-    messages.emplace_back (start, (int) sizeof (start));
-
-    const auto carry = [&] (int byte) { messages.emplace_back (0x9F, byte >> 4, byte & 0x0F); };
-
-    for (const auto& [first, last] : { std::pair { 1, 94 }, std::pair { 95, 112 }, std::pair { 113, 114 } })
+    for (const auto& bytes : tesk::test::expectedTransfer (0x00, 0x5E, modeIndex,
+                                                           [&] (int id) { return map[(size_t) id - 1].typeByte; },
+                                                           [&] (int id) { return map[(size_t) id - 1].valueByte; }))
     {
-        for (int id = first; id <= last; ++id)
-            carry (map[(size_t) id - 1].typeByte);
-        for (int id = first; id <= last; ++id)
-            carry (map[(size_t) id - 1].valueByte);
+        const std::vector<juce::uint8> raw (bytes.begin(), bytes.end());
+        messages.emplace_back (raw.data(), (int) raw.size());
     }
 
-    messages.emplace_back (0x9E, 0x7F, 0x7F);
     return messages;
 }
 
@@ -453,6 +449,7 @@ TEST (SimulatedProduct, ListenersHearOfEveryPortChange)
 }
 
 //==============================================================================
+#if ! JUCE_WINDOWS
 /** Opens the pipe for writing once the product reads it (bounded), writes, and closes. */
 bool writeToPipe (const juce::File& pipe, const std::string& text)
 {
@@ -506,4 +503,53 @@ TEST (SimulatedProduct, CommandsArriveThroughThePipeFromOneWriterAfterAnother)
     rig.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - before, 5000.0);
 }
+#else
+/** Appends to the command file as another program would: open, write, close. */
+bool appendTo (const juce::File& file, const std::string& text)
+{
+    juce::FileOutputStream out (file);
+    return out.openedOk() && out.write (text.data(), text.size()) && (out.flush(), out.getStatus().wasOk());
+}
+
+TEST (SimulatedProduct, CommandsArriveThroughTheFileAsItGrows)
+{
+    const auto folder = tesk::test::freshFolder ("command-file");
+    const auto commands = folder.getChildFile ("commands.txt");
+
+    // The file may come after the product: it waits for it.
+    auto rig = std::make_unique<Rig> ("file-device", [&] (auto& config) { config.input = commands; });
+    rig->holdCommandMap();
+    rig->openInput (deviceName);
+
+    ASSERT_TRUE (appendTo (commands, "press 87\n"));
+    ASSERT_TRUE (appendTo (commands, "release 87\r\n"));
+    ASSERT_TRUE (rig->received.waitFor (2, 10000));
+
+    // Over the line limit: dropped, and the next line still counts.
+    ASSERT_TRUE (appendTo (commands, std::string (300, 'x') + "\nturn 95 -3\n"));
+    ASSERT_TRUE (rig->received.waitFor (3, 10000));
+
+    // A line counts once its line break has come, however it is cut into writes.
+    ASSERT_TRUE (appendTo (commands, "move 104 "));
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_EQ (rig->received.take(), juce::StringArray ("90 5E 7F", "90 5E 00", "B0 10 43"));
+    ASSERT_TRUE (appendTo (commands, "8192\n"));
+    ASSERT_TRUE (rig->received.waitFor (1, 10000));
+    EXPECT_EQ (rig->received.take(), juce::StringArray ("E0 00 40"));
+
+    // A file written anew, shorter than what was read: read again from its start, once.
+    ASSERT_TRUE (commands.replaceWithText ("press 1\n"));
+    ASSERT_TRUE (rig->received.waitFor (1, 10000));
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_EQ (rig->received.take(), juce::StringArray ("B2 10 7F"));
+
+    const auto notes = rig->logLines().joinIntoString ("\n");
+    EXPECT_TRUE (notes.contains ("\t--\t" + deviceName + "\t(a line longer than 256 bytes)")) << notes;
+    EXPECT_FALSE (notes.contains ("xxx")) << notes;
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    rig.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - before, 5000.0);
+}
+#endif
 } // namespace

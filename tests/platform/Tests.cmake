@@ -10,5 +10,9 @@ tesk_add_gtest(platform_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/OutsideTextTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SafeXmlTests.cpp
+        $<$<NOT:$<PLATFORM_ID:Windows>>:${CMAKE_CURRENT_LIST_DIR}/SingleInstanceTests.cpp>
+        $<$<NOT:$<PLATFORM_ID:Windows>>:${CMAKE_CURRENT_LIST_DIR}/WholeFileTests.cpp>
         ${CMAKE_CURRENT_LIST_DIR}/SimulatedProductTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ReplaceFileTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ConsoleTests.cpp
     LIBS tesk::platform tesk::simulator)

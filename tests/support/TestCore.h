@@ -1,21 +1,11 @@
 #pragma once
 
 #include "core/KelvoProX.h"
-#include "platform/MidiPorts.h"
 #include "simulator/SimulatedMidiPorts.h"
+#include "tests/support/NoMidiPorts.h"
 
 namespace tesk::test
 {
-/** Ports with nothing plugged in, for tests that list or open ports and must find none. */
-class NoMidiPorts final : public MidiPortSystem
-{
-public:
-    juce::StringArray getInputNames() override { return {}; }
-    juce::StringArray getOutputNames() override { return {}; }
-    std::unique_ptr<MidiOutputPort> openOutput (int) override { return nullptr; }
-    std::unique_ptr<MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return nullptr; }
-};
-
 /** A simulated product of a test's own, configured as the environment says (TESK_SIM_*), holding
     the factory MCP map at power-on as a real surface does. */
 std::unique_ptr<SimulatedMidiPorts> simulatedPorts (SimulatedProduct::Config config = SimulatedProduct::Config::fromEnvironment());

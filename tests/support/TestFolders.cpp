@@ -2,10 +2,28 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#if JUCE_WINDOWS
+ #include <process.h>
+#else
+ #include <unistd.h>
+#endif
 
 namespace tesk::test
 {
+namespace
+{
+    // Private to the user; on Windows a new folder in the user's own temporary folder is already.
+    void makePrivate (const juce::File& folder)
+    {
+       #if ! JUCE_WINDOWS
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+       #else
+        juce::ignoreUnused (folder);
+       #endif
+    }
+}
+
 juce::File processFolder()
 {
     static const juce::File folder = []
@@ -14,7 +32,7 @@ juce::File processFolder()
                      .getChildFile ("tesk-tests-" + juce::String ((int) ::getpid()) + "-"
                                     + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
         f.createDirectory();
-        ::chmod (f.getFullPathName().toRawUTF8(), 0700);
+        makePrivate (f);
         return f;
     }();
     return folder;
@@ -27,7 +45,7 @@ void isolateFromUserFolders()
         if (std::getenv (name) == nullptr)
         {
             folder.createDirectory();
-            ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+            makePrivate (folder);
             ::setenv (name, folder.getFullPathName().toRawUTF8(), 1);
         }
     };

@@ -14,9 +14,82 @@ class E2EFailure(AssertionError):
     pass
 
 
+# What a failing test leaves behind: the programs it started (their output goes to files in the
+# artefacts folder) and the virtual displays it runs on, each shot when the failure unwinds it.
+_programs = []
+
+
+class Program:
+    """A program a test started, its output (stdout and stderr together) kept in a file."""
+
+    def __init__(self, command, env, name, cwd=None):
+        self.name = name
+        self.log_path = os.path.join(artefact_folder("programs"), "%s-%d.log" % (name, len(_programs) + 1))
+        self.log = open(self.log_path, "wb")
+        self.process = subprocess.Popen(command, env=env, cwd=cwd, stdout=self.log, stderr=subprocess.STDOUT,
+                                        stdin=subprocess.DEVNULL)
+        _programs.append(self)
+
+    def poll(self):
+        return self.process.poll()
+
+    def wait(self, timeout):
+        return self.process.wait(timeout=timeout)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
+
+    def output(self):
+        self.log.flush()
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+
+def start(command, env, name, cwd=None):
+    """Starts a program whose output is kept for the failure report (see run_test)."""
+    return Program(command, env, name, cwd)
+
+
+def _report_programs():
+    """Ends every program still running and prints the end of each one's output."""
+    import sys
+    for program in _programs:
+        running = program.poll() is None
+        program.kill()
+        print("---- %s (%s), output kept in %s:" % (program.name, "still running: ended" if running
+                                                     else "exited %d" % program.poll(), program.log_path),
+              file=sys.stderr)
+        print(program.output()[-4000:], file=sys.stderr)
+
+
 def check(condition, message):
     if not condition:
         raise E2EFailure(message)
+
+
+def run_measured(command, env, cwd=None, timeout=30):
+    """Runs a command to its end (killed after `timeout` s), its input empty; returns (status,
+    seconds, peak memory in MB, stdout, stderr)."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        start = time.monotonic()
+        proc = subprocess.Popen(command, env=env, cwd=cwd, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+        while True:
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            if pid != 0:
+                break
+            if time.monotonic() - start > timeout:
+                proc.kill()
+                pid, status, usage = os.wait4(proc.pid, 0)
+                break
+            time.sleep(0.02)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        seconds = time.monotonic() - start
+        out.seek(0)
+        err.seek(0)
+        return (proc.returncode, seconds, usage.ru_maxrss / 1024.0,
+                out.read().decode(errors="replace"), err.read().decode(errors="replace"))
 
 
 def wait_until(predicate, timeout, interval=0.05, what="condition"):
@@ -50,7 +123,18 @@ def virtual_display(width=1280, height=1024):
                 break
             number += chunk
         check(number.strip().isdigit(), "Xvfb did not report its display")
-        yield ":" + number.decode().strip()
+        display = ":" + number.decode().strip()
+        try:
+            yield display
+        except BaseException:
+            # The display goes with this block: shoot it first, whatever the programs on it did.
+            try:
+                path = os.path.join(artefact_folder("failures"), "display%s-%d.png" % (display[1:], int(time.time())))
+                screenshot(display, path)
+                print("---- the display at the failure: %s" % path)
+            except Exception as problem:
+                print("---- no screenshot of the failure: %s" % problem)
+            raise
     finally:
         os.close(read_fd)
         proc.terminate()
@@ -129,6 +213,20 @@ def full_window_name(display, window):
 def click(display, window, x, y):
     xdotool(display, "mousemove", "--window", window, x, y)
     xdotool(display, "click", "1")
+
+
+def click_until(display, window, x, y, effect, timeout=30, retry_after=3.0, what="the click to take effect"):
+    """Clicks, and clicks again every `retry_after` seconds while `effect` has not shown: a button a
+    program of its own keeps disabled for a while, or a click a loaded display dropped. Returns
+    the effect's value; fails after `timeout`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        click(display, window, x, y)
+        try:
+            return wait_until(effect, max(0.1, min(retry_after, deadline - time.monotonic())), what=what)
+        except E2EFailure:
+            if time.monotonic() >= deadline:
+                raise
 
 
 def key(display, window, *keys):
@@ -227,6 +325,15 @@ def read_properties_file(path):
     return values
 
 
+def write_properties_file(path, values):
+    """Writes {key: value} as the framework's compressed binary properties file."""
+    body = len(values).to_bytes(4, "little")
+    for key, value in values.items():
+        body += key.encode("utf-8") + b"\0" + value.encode("utf-8") + b"\0"
+    with open(path, "wb") as f:
+        f.write(b"CPRP" + zlib.compress(body))
+
+
 def parse_sim_log(path):
     """Reads a simulated device's log: a list of (seconds, direction, port, bytes)."""
     entries = []
@@ -241,12 +348,18 @@ def parse_sim_log(path):
 
 
 def run_test(main):
-    """Runs a test's main(); prints the failure and exits non-zero on any error."""
+    """Runs a test's main(); on any error prints it with the output of every program the test
+    started (their screens were shot as their displays closed) and exits non-zero. Programs
+    still running at the end are ended either way."""
     import sys
     import traceback
     try:
         main()
-    except Exception:
+    except BaseException:
         traceback.print_exc()
+        _report_programs()
         sys.exit(1)
+    finally:
+        for program in _programs:
+            program.kill()
     print("PASS")

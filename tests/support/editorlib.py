@@ -7,16 +7,21 @@ import e2elib as e
 
 TITLE = r"^KelvoPro X/XS Tesk V2\.30$"
 
-# Window coordinates of the panel's widgets (1010 x 670).
-MODE_BOX = (145, 616)
-TYPE_BOX = (330, 616)
-CHANNEL_BOX = (470, 616)
-MESSAGE_BOX = (655, 616)
-FIRMWARE_BUTTON = (112, 648)
-CONNECT_BUTTON = (390, 648)
-SEND_BUTTON = (496, 648)
-LOAD_BUTTON = (602, 648)
-SAVE_BUTTON = (708, 648)
+# Window coordinates of the panel's widgets at 100 % (1010 x 750): the inspector's lists and
+# value field, the command row, the live link's switches and the status bar.
+MODE_BOX = (125, 639)
+TYPE_BOX = (324, 639)
+CHANNEL_BOX = (462, 639)
+MESSAGE_BOX = (699, 639)
+VALUE_FIELD = (941, 639)
+FIRMWARE_BUTTON = (67, 702)
+CONNECT_BUTTON = (589, 702)
+SEND_BUTTON = (707, 702)
+LOAD_BUTTON = (825, 702)
+SAVE_BUTTON = (943, 702)
+FOLLOW_TOGGLE = (474, 25)
+MONITOR_BUTTON = (466, 51)
+STATUS_BAR_Y = 737
 KNOB_1 = (49, 132)              # control 95, the first channel knob
 DIALOG_CONNECT_BUTTON = (141, 202)
 CHOOSER_FILE_FIELD = (300, 436)
@@ -48,6 +53,16 @@ class Editor:
             if e.find_windows(self.display, "^menu$"):
                 e.xdotool(self.display, "key", "Return")
             e.wait_until(lambda: not e.find_windows(self.display, "^menu$"), 10, what="the list to close")
+
+    def connect(self):
+        """Connect, and the dialog's Connect button: the simulated surface becomes the output. A
+        dialog may drop a click made as it opens, on a loaded display: clicked again until it
+        closes."""
+        self.click(CONNECT_BUTTON)
+        dialog = e.wait_for_window(self.display, "^Select your device$", timeout=10)
+        e.click_until(self.display, dialog, *DIALOG_CONNECT_BUTTON,
+                      lambda: not e.find_windows(self.display, "^Select your device$"),
+                      timeout=20, retry_after=2.0, what="the dialog to close")
 
     def shot(self, name):
         e.screenshot(self.display, os.path.join(self.shots, name + ".png"))

@@ -1,9 +1,10 @@
 """A throw-away HTTPS catalogue server on 127.0.0.1 for the firmware tests.
 
 It makes a certificate authority and a server certificate for the run, serves a folder, and
-runs programs that trust that authority alone: each runs in a mount namespace of its own
-(`unshare -m`) in which the system's certificate folder is replaced by one holding the test
-authority, so the system's trust store is never touched.
+runs programs that trust that authority alone: each runs in a mount namespace of its own in
+which the system's certificate folder is replaced by one holding the test authority, so the
+system's trust store is never touched. An ordinary user gets that namespace inside a user
+namespace of its own (`unshare -r -m`); no root is needed.
 
 Besides plain files the server knows a few paths that tests use to misbehave:
   /hops/N/REST     a 302 redirect to /hops/N-1/REST, and /hops/0/REST to /REST
@@ -31,7 +32,6 @@ import tempfile
 import threading
 import time
 
-SKIP = 77
 
 
 def make_untrusted_certificate(folder):
@@ -219,25 +219,34 @@ class TestServer:
             httpd.server_close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
+    @staticmethod
+    def unshare():
+        """A mount namespace of its own: root makes one directly, anyone else inside a user
+        namespace in which they stand for root."""
+        return ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-r", "-m"]
+
     def namespace_available(self):
-        """Whether a program can be given a private view of the certificate folder here."""
+        """Whether a program can be given a private view of the certificate folder here; the
+        reason when it cannot."""
         if shutil.which("unshare") is None:
-            return "unshare is not installed"
-        probe = subprocess.run(["unshare", "-m", "--", "mount", "--bind", self.trust, "/etc/ssl/certs"],
+            return "unshare is not installed (package util-linux)"
+        probe = subprocess.run(self.unshare() + ["--", "mount", "--bind", self.trust, "/etc/ssl/certs"],
                                capture_output=True, text=True, timeout=30)
         if probe.returncode != 0:
-            return "cannot make a private mount namespace (needs root): " + probe.stderr.strip()
+            return ("cannot make a private mount namespace (user namespaces may be turned off: "
+                    "kernel.unprivileged_userns_clone, user.max_user_namespaces): " + probe.stderr.strip())
         return None
 
     def trusting(self, command):
         """`command` wrapped so that it runs with the test authority as the only trusted one."""
-        return ["unshare", "-m", "--", "sh", "-c", 'mount --bind "$0" /etc/ssl/certs && exec "$@"',
-                self.trust, *command]
+        return self.unshare() + ["--", "sh", "-c", 'mount --bind "$0" /etc/ssl/certs && exec "$@"',
+                                 self.trust, *command]
 
     def run_trusting(self, command, env, timeout):
         return subprocess.run(self.trusting(command), env=env, timeout=timeout, capture_output=True, text=True)
 
 
-def skip(reason):
-    print("SKIPPED: " + reason)
-    sys.exit(SKIP)
+def cannot_run(reason):
+    """A test that cannot run here fails: a green run must mean it ran."""
+    print("CANNOT RUN: " + reason, file=sys.stderr)
+    sys.exit(1)

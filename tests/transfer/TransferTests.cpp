@@ -2,7 +2,6 @@
 // every way a send can fail.
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "model/Arrays.h"
 #include "core/KelvoProX.h"
@@ -10,6 +9,7 @@
 #include "platform/MidiPorts.h"
 #include "simulator/SimulatedMidiPorts.h"
 #include "tests/support/TestCore.h"
+#include "tests/support/TransferLayout.h"
 
 namespace
 {
@@ -26,28 +26,6 @@ Bytes carrier (int byte) { return { 0x9F, byte >> 4, byte & 0x0F }; }
 const int functionButtonNotes[54] = { 52, 53, 88, 90, 51, 0,  54, 55, 56, 57, 58, 59, 60, 61, 40, 41, 42, 43,
                                       44, 45, 74, 75, 76, 77, 78, 79, 70, 71, 80, 81, 72, 73, 82, 83, 0,  50,
                                       84, 85, 46, 47, 48, 49, 91, 92, 86, 93, 94, 95, 101, 96, 98, 100, 99, 97 };
-
-/** The transfer as the surface expects it, given each control's type byte and value byte. */
-std::vector<Bytes> expectedSequence (int productHi, int productLo, int modeIndex,
-                                     const std::function<int (int id)>& typeByte,
-                                     const std::function<int (int id)>& valueByte)
-{
-    std::vector<Bytes> sequence;
-    for (int j = 0; j < 32; ++j)
-        sequence.push_back ({ 0x9F, j, 0x00 });
-
-    sequence.push_back ({ 0xF0, 0x1D, 0x03, productHi, productLo, 0x00, modeIndex, 0x7F, 0xF7 });
-
-    for (int id = 1; id <= 94; ++id)   sequence.push_back (carrier (typeByte (id)));
-    for (int id = 1; id <= 94; ++id)   sequence.push_back (carrier (valueByte (id)));
-    for (int id = 95; id <= 112; ++id) sequence.push_back (carrier (typeByte (id)));
-    for (int id = 95; id <= 112; ++id) sequence.push_back (carrier (valueByte (id)));
-    for (int id = 113; id <= 114; ++id) sequence.push_back (carrier (typeByte (id)));
-    for (int id = 113; id <= 114; ++id) sequence.push_back (carrier (valueByte (id)));
-
-    sequence.push_back ({ 0x9E, 0x7F, 0x7F });
-    return sequence;
-}
 
 // Factory type bytes of the Mackie modes: notes on channel 1, knobs and jog as control change,
 // faders as pitch bend on channels 1 to 8, the master fader on channel 9.
@@ -105,7 +83,7 @@ TEST (TransferSequence, FactoryMapOfEveryModeAndModel)
             const CtMap map (static_cast<CtMode> (mode));
             const bool hui = mode == 2;
 
-            const auto expected = expectedSequence (model.hi, model.lo, mode + 1,
+            const auto expected = tesk::test::expectedTransfer (model.hi, model.lo, mode + 1,
                                                     hui ? [] (int) { return 0; } : mackieTypeByte,
                                                     hui ? huiValueByte : mackieValueByte);
             const auto actual = wireOf (map, model.productId);
@@ -302,15 +280,18 @@ TEST_F (SendToSimulatedSurface, UnpluggingDuringTheTransferIsNotSuccess)
 {
     core().setCurrentOutputDevice ("Kelvo Pro X");
 
-    std::thread cable ([this]
+    // The cable goes right after the 100th message went, wherever the transfer's pacing is.
+    int sent = 0;
+    core().setSentMessageObserver ([&] (const juce::MidiMessage&)
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (150));
-        product->unplug();
+        if (++sent == 100)
+            product->unplug();
     });
 
     const auto result = core().sendCurrentMapping();
-    cable.join();
+    core().setSentMessageObserver (nullptr);
 
     EXPECT_EQ (result.getErrorMessage(), "Kelvo Pro X: device was disconnected during transfer");
+    EXPECT_FALSE (product->lastMapTransfer().complete) << "the surface took a transfer it never got whole";
 }
 }

@@ -14,7 +14,7 @@ set_tests_properties(firmware_wizard_xvfb PROPERTIES TIMEOUT 300 LABELS e2e
 # The same in online mode, against an HTTPS catalogue server on 127.0.0.1.
 add_test(NAME firmware_wizard_online_xvfb
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/wizard_online_e2e.py --demo $<TARGET_FILE:wizard_demo>)
-set_tests_properties(firmware_wizard_online_xvfb PROPERTIES TIMEOUT 300 LABELS e2e SKIP_RETURN_CODE 77
+set_tests_properties(firmware_wizard_online_xvfb PROPERTIES TIMEOUT 300 LABELS e2e
                      ENVIRONMENT "TESK_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts")
 
 # A device waiting in its firmware loader, recovered from the wizard as it opens; then the same
@@ -25,4 +25,10 @@ add_test(NAME firmware_wizard_try_again_xvfb
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/wizard_recovery_e2e.py --demo $<TARGET_FILE:wizard_demo>
                  --silent-block 1)
 set_tests_properties(firmware_wizard_recovery_xvfb firmware_wizard_try_again_xvfb PROPERTIES TIMEOUT 300 LABELS e2e
+                     ENVIRONMENT "TESK_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts")
+
+# The wizard's questions stay above it and keep the input on a display without a window manager.
+add_test(NAME firmware_wizard_modal_xvfb
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/wizard_modal_e2e.py --demo $<TARGET_FILE:wizard_demo>)
+set_tests_properties(firmware_wizard_modal_xvfb PROPERTIES TIMEOUT 300 LABELS e2e
                      ENVIRONMENT "TESK_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts")

@@ -6,8 +6,6 @@ A screenshot after each step is kept as an artefact."""
 import argparse
 import os
 import random
-import subprocess
-import time
 
 import e2elib as e
 import wizardlib as w
@@ -27,85 +25,82 @@ def main():
         log_path = os.path.join(root, "device.log")
         assembled_path = os.path.join(root, "assembled.bin")
         env.update(DISPLAY=display, TESK_MIDI="simulated", TESK_SIM_LOG=log_path, TESK_SIM_FIRMWARE_OUT=assembled_path)
-        demo = subprocess.Popen([args.demo, "--manual"], cwd=root, env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        demo = e.start([args.demo, "--manual"], env, "wizard_demo", cwd=root)
 
         shot = w.screenshots(display, artefacts)
 
         def press_ok(dialog):
             w.press_ok(display, dialog)
 
-        try:
-            warning = e.wait_for_window(display, "^Firmware Upgrader about to start$")
-            shot("0-hub-warning", warning)
-            e.key(display, warning, "Return")
+        warning = e.wait_for_window(display, "^Firmware Upgrader about to start$")
+        shot("0-hub-warning", warning)
+        e.key(display, warning, "Return")
 
-            wizard = e.wait_for_window(display, "^Firmware Upgrade$")
-            _, _, width, _ = e.settled_geometry(display, wizard)
-            x0 = width // 2 - 240
+        wizard = e.wait_for_window(display, "^Firmware Upgrade$")
+        _, _, width, _ = e.settled_geometry(display, wizard)
+        x0 = width // 2 - 240
 
-            def step_button(index):
-                e.click(display, wizard, x0 + 96 * index + 45, 102)
+        def step_button(index):
+            e.click(display, wizard, x0 + 96 * index + 45, 102)
 
-            shot("1-wizard", wizard)
+        shot("1-wizard", wizard)
 
-            # T toggles test mode, shown as a dot in the title. The wizard takes the keys once it
-            # has the focus: the X focus first, then a click on its background.
-            e.xdotool(display, "windowfocus", "--sync", wizard)
-            e.click(display, wizard, 6, 480)
-            e.key(display, wizard, "t")
-            e.wait_for_window(display, "^Firmware Upgrade\\.$", timeout=5)
-            e.key(display, wizard, "t")
-            e.wait_for_window(display, "^Firmware Upgrade$", timeout=5)
+        # T toggles test mode, shown as a dot in the title. The wizard takes the keys once it
+        # has the focus: the X focus first, then a click on its background.
+        e.xdotool(display, "windowfocus", "--sync", wizard)
+        e.click(display, wizard, 6, 480)
+        e.key(display, wizard, "t")
+        e.wait_for_window(display, "^Firmware Upgrade\\.$", timeout=5)
+        e.key(display, wizard, "t")
+        e.wait_for_window(display, "^Firmware Upgrade$", timeout=5)
 
-            # Step 1: the device's port.
-            step_button(0)
-            chooser = e.wait_for_window(display, "^Choose Your Norvik Device$")
-            shot("2-device-chooser", chooser)
-            press_ok(chooser)
-            e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
-            shot("3-step1-connected", wizard)
+        # Step 1: the device's port.
+        step_button(0)
+        chooser = e.wait_for_window(display, "^Choose Your Norvik Device$")
+        shot("2-device-chooser", chooser)
+        press_ok(chooser)
+        e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
+        shot("3-step1-connected", wizard)
 
-            # Step 2: the request; the device restarts into its loader.
-            step_button(1)
-            e.wait_until(lambda: os.path.exists(log_path) and "F0 1D 03 00 5E" in open(log_path).read(), 10,
-                         what="the upgrade request")
-            time.sleep(1.8)  # the step's own pause
-            shot("4-step2-erase", wizard)
+        # Step 2: the request; the device restarts into its loader.
+        step_button(1)
+        e.wait_until(lambda: os.path.exists(log_path) and "F0 1D 03 00 5E" in open(log_path).read(), 10,
+                     what="the upgrade request")
+        shot("4-step2-erase", wizard)
 
-            # Step 3: the loader's port, which the chooser now lists first.
-            step_button(2)
-            chooser = e.wait_for_window(display, "^Choose Your Norvik Device$")
-            shot("5-loader-chooser", chooser)
-            press_ok(chooser)
-            shot("6-step3-activated", wizard)
+        # Step 3: the loader's port, which the chooser now lists first; its button waits out
+        # the step's own pause.
+        chooser = e.click_until(display, wizard, x0 + 96 * 2 + 45, 102,
+                                lambda: e.find_windows(display, "^Choose Your Norvik Device$"),
+                                what="the loader's chooser")[0]
+        shot("5-loader-chooser", chooser)
+        press_ok(chooser)
+        shot("6-step3-activated", wizard)
 
-            # Step 4: the firmware file, typed into the file chooser.
-            step_button(3)
-            files = e.wait_for_window(display, "^Choose The Firmware File$")
-            _, _, fw, fh = e.settled_geometry(display, files)
-            e.click(display, files, fw // 2, fh - 64)  # the file name field
-            e.xdotool(display, "type", "--delay", "20", os.path.join(root, "kelvo_pro_x_v2.bin"))
-            shot("7-file-chooser", files)
-            e.click(display, files, fw - 58, fh - 24)  # Open
-            e.wait_until(lambda: files not in e.find_windows(display, "."), 10, what="the file chooser to close")
-            shot("8-step4-loaded", wizard)
+        # Step 4: the firmware file, typed into the file chooser.
+        step_button(3)
+        files = e.wait_for_window(display, "^Choose The Firmware File$")
+        _, _, fw, fh = e.settled_geometry(display, files)
+        e.click(display, files, fw // 2, fh - 64)  # the file name field
+        e.xdotool(display, "type", "--delay", "20", os.path.join(root, "kelvo_pro_x_v2.bin"))
+        shot("7-file-chooser", files)
+        e.click(display, files, fw - 58, fh - 24)  # Open
+        e.wait_until(lambda: files not in e.find_windows(display, "."), 10, what="the file chooser to close")
+        shot("8-step4-loaded", wizard)
 
-            # Step 5: the upload, ending in the success alert.
-            step_button(4)
-            time.sleep(1.0)
-            shot("9-uploading", wizard)
-            success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
-            shot("10-success", success)
-            shot("10-success-screen", "root")
-            w.confirm_success(display, success)
-            shot("11-after-upgrade", wizard)
-            w.escape_wizard(display, wizard, demo)
-
-        finally:
-            if demo.poll() is None:
-                demo.kill()
-                demo.wait(timeout=10)
+        # Step 5: asked first what goes where, then the upload, ending in the success alert.
+        confirm = e.click_until(display, wizard, x0 + 96 * 4 + 45, 102, lambda: e.find_windows(display, "^Write Firmware$"),
+                                what="the confirmation before writing")[0]
+        shot("9-confirmation", "root")
+        e.key(display, confirm, "Return")
+        e.wait_until(lambda: confirm not in e.find_windows(display, "."), 10, what="the confirmation to close")
+        shot("9-uploading", wizard)
+        success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
+        shot("10-success", success)
+        shot("10-success-screen", "root")
+        w.confirm_success(display, success)
+        shot("11-after-upgrade", wizard)
+        w.escape_wizard(display, wizard, demo)
 
         w.check_assembled(assembled_path, image, "the file")
 

@@ -9,9 +9,7 @@ import hashlib
 import os
 import random
 import shutil
-import subprocess
 import tempfile
-import time
 
 import e2elib as e
 import https_harness
@@ -29,7 +27,7 @@ def main():
     try:
         unavailable = server.namespace_available()
         if unavailable:
-            https_harness.skip(unavailable)
+            https_harness.cannot_run(unavailable)
 
         image = bytes(random.Random(12).randrange(256) for _ in range(1700))
         os.makedirs(os.path.join(served, "catalogue", "files"))
@@ -43,49 +41,45 @@ def main():
             assembled_path = os.path.join(root, "assembled.bin")
             env.update(DISPLAY=display, TESK_MIDI="simulated", TESK_SIM_FIRMWARE_OUT=assembled_path,
                        TESK_FIRMWARE_SERVER=server.base + "catalogue/")
-            demo = subprocess.Popen(server.trusting([args.demo, "--no-hub-warning"]), cwd=root, env=env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            demo = e.start(server.trusting([args.demo, "--no-hub-warning"]), env, "wizard_demo", cwd=root)
 
             shot = w.screenshots(display, artefacts)
 
             def press_ok(dialog):
                 w.press_ok(display, dialog)
 
-            try:
-                wizard = e.wait_for_window(display, "^Firmware Upgrade$")
-                _, _, width, _ = e.settled_geometry(display, wizard)
-                x0 = width // 2 - 240
+            wizard = e.wait_for_window(display, "^Firmware Upgrade$")
+            _, _, width, _ = e.settled_geometry(display, wizard)
+            x0 = width // 2 - 240
 
-                def step_button(index):
-                    e.click(display, wizard, x0 + 96 * index + 45, 102)
+            def step_button(index):
+                e.click(display, wizard, x0 + 96 * index + 45, 102)
 
-                step_button(0)
-                press_ok(e.wait_for_window(display, "^Choose Your Norvik Device$"))
-                e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
+            step_button(0)
+            press_ok(e.wait_for_window(display, "^Choose Your Norvik Device$"))
+            e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
 
-                step_button(1)
-                time.sleep(2.0)
-                step_button(2)
-                press_ok(e.wait_for_window(display, "^Choose Your Norvik Device$"))
-                time.sleep(0.5)
-                shot("1-online-step3", wizard)
+            step_button(1)
+            # Step 3's button waits out step 2's own pause.
+            press_ok(e.click_until(display, wizard, x0 + 96 * 2 + 45, 102,
+                                   lambda: e.find_windows(display, "^Choose Your Norvik Device$"),
+                                   what="the loader's chooser")[0])
+            shot("1-online-step3", wizard)
 
-                step_button(3)
-                versions = e.wait_for_window(display, "^Firmware Version$", timeout=30)
-                shot("2-version-chooser", versions)
-                press_ok(versions)
-                time.sleep(1.0)
-                shot("3-online-step4", wizard)
+            step_button(3)
+            versions = e.wait_for_window(display, "^Firmware Version$", timeout=30)
+            shot("2-version-chooser", versions)
+            press_ok(versions)
+            shot("3-online-step4", wizard)
 
-                step_button(4)
-                success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
-                shot("4-online-success", "root")
-                w.confirm_success(display, success)
-                w.escape_wizard(display, wizard, demo)
-            finally:
-                if demo.poll() is None:
-                    demo.kill()
-                    demo.wait(timeout=10)
+            # Step 5's button waits for the download to end.
+            e.click_until(display, wizard, x0 + 96 * 4 + 45, 102, lambda: e.find_windows(display, "^Write Firmware$"),
+                          what="the confirmation before writing")
+            w.confirm_write(display)
+            success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
+            shot("4-online-success", "root")
+            w.confirm_success(display, success)
+            w.escape_wizard(display, wizard, demo)
 
             w.check_assembled(assembled_path, image, "the published image")
     finally:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The firmware wizard's real window under Xvfb recovering the simulated KelvoPro X, which starts
 waiting in its firmware loader (as after an upgrade that broke off): the wizard offers the
-recovery as it opens, asks which product it is and for the firmware file, and uploads it. With
+recovery as it opens, asks which product it is and for the firmware file, asks before it writes
+it, and uploads it. With
 --silent-block N the loader leaves block N unanswered once: the upload fails, and Try again
 sends the same image once more. Afterwards Connect and Erase reach the device's normal port.
 A screenshot of each stage is kept as an artefact."""
@@ -10,8 +11,6 @@ import argparse
 import os
 import random
 import shutil
-import subprocess
-import time
 
 import e2elib as e
 import wizardlib as w
@@ -54,86 +53,86 @@ def main():
                    TESK_SIM_FIRMWARE_OUT=assembled_path)
         if retrying:
             env["TESK_SIM_FAULTS"] = "silent-block=%d" % args.silent_block
-        demo = subprocess.Popen([args.demo, "--manual"], cwd=root, env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        demo = e.start([args.demo, "--manual"], env, "wizard_demo", cwd=root)
 
         shot = w.screenshots(display, artefacts)
 
-        try:
-            warning = e.wait_for_window(display, "^Firmware Upgrader about to start$")
-            e.key(display, warning, "Return")
+        warning = e.wait_for_window(display, "^Firmware Upgrader about to start$")
+        e.key(display, warning, "Return")
 
-            # The offer is an alert titled as the wizard is: two windows of that name, the
-            # wizard the larger.
-            def wizard_and_offer():
-                found = e.find_windows(display, "^Firmware Upgrade$")
-                return found if len(found) == 2 else None
+        # The offer is an alert titled as the wizard is: two windows of that name, the
+        # wizard the larger.
+        def wizard_and_offer():
+            found = e.find_windows(display, "^Firmware Upgrade$")
+            return found if len(found) == 2 else None
 
-            pair = e.wait_until(wizard_and_offer, 20, what="the wizard and the recovery offer")
-            sizes = {window: e.settled_geometry(display, window)[2:] for window in pair}
-            wizard, offer = sorted(pair, key=lambda window: sizes[window][0] * sizes[window][1], reverse=True)
-            width = sizes[wizard][0]
-            x0 = width // 2 - 240
+        pair = e.wait_until(wizard_and_offer, 20, what="the wizard and the recovery offer")
+        sizes = {window: e.settled_geometry(display, window)[2:] for window in pair}
+        wizard, offer = sorted(pair, key=lambda window: sizes[window][0] * sizes[window][1], reverse=True)
+        width = sizes[wizard][0]
+        x0 = width // 2 - 240
 
-            def step_button(index):
-                e.click(display, wizard, x0 + 96 * index + 45, 102)
+        def step_button(index):
+            e.click(display, wizard, x0 + 96 * index + 45, 102)
 
-            e.check(text_pixels(display, wizard) == 0, "the wizard says where the device stands before any upload")
-            shot("1-recovery-offer", offer)
-            e.key(display, offer, "Return")
-            e.wait_until(lambda: offer not in e.find_windows(display, "."), 10, what="the offer to close")
+        # The line under the steps says what the offer asks about: a device waits in its loader.
+        e.check(text_pixels(display, wizard) > 0, "the wizard does not say a device waits in its loader")
+        shot("1-recovery-offer", offer)
+        e.key(display, offer, "Return")
+        e.wait_until(lambda: offer not in e.find_windows(display, "."), 10, what="the offer to close")
 
-            # The product, preselected with the one the wizard was opened for.
-            products = e.wait_for_window(display, "^Which Product Is It\\?$")
-            shot("2-product-chooser", products)
-            w.press_ok(display, products)
-            e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
+        # The product, preselected with the one the wizard was opened for.
+        products = e.wait_for_window(display, "^Which Product Is It\\?$")
+        shot("2-product-chooser", products)
+        w.press_ok(display, products)
+        e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
 
-            # The firmware file, typed into the file chooser; the upload follows by itself.
-            files = e.wait_for_window(display, "^Choose The Firmware File$")
-            _, _, fw, fh = e.settled_geometry(display, files)
-            e.click(display, files, fw // 2, fh - 64)  # the file name field
-            e.xdotool(display, "type", "--delay", "20", firmware_path)
-            shot("3-file-chooser", files)
-            e.click(display, files, fw - 58, fh - 24)  # Open
-            e.wait_until(lambda: files not in e.find_windows(display, "."), 10, what="the file chooser to close")
-            time.sleep(0.5)
-            shot("4-recovering", wizard)
+        # The firmware file, typed into the file chooser; the upload follows by itself.
+        files = e.wait_for_window(display, "^Choose The Firmware File$")
+        _, _, fw, fh = e.settled_geometry(display, files)
+        e.click(display, files, fw // 2, fh - 64)  # the file name field
+        e.xdotool(display, "type", "--delay", "20", firmware_path)
+        shot("3-file-chooser", files)
+        e.click(display, files, fw - 58, fh - 24)  # Open
+        e.wait_until(lambda: files not in e.find_windows(display, "."), 10, what="the file chooser to close")
 
-            if retrying:
-                failure = e.wait_for_window(display, "^Firmware Upgrade Error$", timeout=60)
-                shot("5-upload-failed", failure)
-                e.key(display, failure, "Return")
-                e.wait_until(lambda: not e.find_windows(display, "^Firmware Upgrade Error$"), 10,
-                             what="the error alert to close")
-                time.sleep(1.0)  # the step's closing pauses
-                shot("6-try-again-offered", wizard)
-                e.check(text_pixels(display, wizard) > 0, "the wizard does not say the device is still in its loader")
-                e.click(display, wizard, x0 + 192 + 96 + 45, 456)  # Try again, right of Update Device Name
+        # As in any upgrade, nothing is written before the user has said yes.
+        w.confirm_write(display)
+        shot("4-recovering", wizard)
 
-            success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
-            shot("7-success", success)
-            w.confirm_success(display, success)
-            # Kept now: the device's next reset (the wizard closing on its loader) writes the file anew.
-            shutil.copyfile(assembled_path, recovered_path)
-            shot("8-after-recovery", wizard)
-            e.check(text_pixels(display, wizard) > 0, "the wizard does not say where the device stands")
+        if retrying:
+            failure = e.wait_for_window(display, "^Firmware Upgrade Error$", timeout=60)
+            shot("5-upload-failed", failure)
+            e.key(display, failure, "Return")
+            e.wait_until(lambda: not e.find_windows(display, "^Firmware Upgrade Error$"), 10,
+                         what="the error alert to close")
+            e.wait_until(lambda: text_pixels(display, wizard) > 0, 15,
+                         what="the wizard to say the device is still in its loader")
+            shot("6-try-again-offered", wizard)
+            # Try again, right of Update Device Name, offered once the step's closing pauses end:
+            # it asks the confirmation again only for another file, so the upload's start shows it.
+            before = len(e.parse_sim_log(log_path))
+            e.click_until(display, wizard, x0 + 192 + 96 + 45, 456,
+                          lambda: e.find_windows(display, "^Write Firmware$") or len(e.parse_sim_log(log_path)) > before + 20,
+                          what="Try again to start the upload again")
 
-            # Back in its normal mode, the device is no longer offered for recovery: Connect
-            # opens the port chooser, and Erase reaches the device's own port.
-            step_button(0)
-            w.press_ok(display, e.wait_for_window(display, "^Choose Your Norvik Device$", timeout=15))
-            step_button(1)
-            e.wait_until(lambda: any(entry[1] == "rx" and entry[2] == DEVICE_PORT and entry[3].startswith(UPGRADE_REQUEST)
-                                     for entry in e.parse_sim_log(log_path)), 10,
-                         what="the upgrade request on the device's normal port")
-            time.sleep(1.8)  # the step's own pause
-            w.escape_wizard(display, wizard, demo)
+        success = e.wait_for_window(display, "^Firmware Upgrade Success$", timeout=60)
+        shot("7-success", success)
+        w.confirm_success(display, success)
+        # Kept now: the device's next reset (the wizard closing on its loader) writes the file anew.
+        shutil.copyfile(assembled_path, recovered_path)
+        shot("8-after-recovery", wizard)
+        e.check(text_pixels(display, wizard) > 0, "the wizard does not say where the device stands")
 
-        finally:
-            if demo.poll() is None:
-                demo.kill()
-                demo.wait(timeout=10)
+        # Back in its normal mode, the device is no longer offered for recovery: Connect
+        # opens the port chooser, and Erase reaches the device's own port.
+        step_button(0)
+        w.press_ok(display, e.wait_for_window(display, "^Choose Your Norvik Device$", timeout=15))
+        step_button(1)
+        e.wait_until(lambda: any(entry[1] == "rx" and entry[2] == DEVICE_PORT and entry[3].startswith(UPGRADE_REQUEST)
+                                 for entry in e.parse_sim_log(log_path)), 10,
+                     what="the upgrade request on the device's normal port")
+        w.escape_wizard(display, wizard, demo)
 
         w.check_assembled(recovered_path, image, "the file")
 

@@ -8,7 +8,7 @@ namespace norvik
 bool FirmwareUpgrade::displayWarningAboutHUBs()
 {
     return juce::AlertWindow::showOkCancelBox (
-        juce::MessageBoxIconType::InfoIcon, "Firmware Upgrader about to start",
+        juce::MessageBoxIconType::WarningIcon, "Firmware Upgrader about to start",
         "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR DEVICE!!\n\n"
         "- Connect ONLY the device you want to update\n- Make sure the power supply is connected (if any)\n"
         "- Connect device directly to computer (no hub)\n- Do not touch device during firmware update",

@@ -53,6 +53,9 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int productId, bool onlineMo
     addAndMakeVisible (headingLabel);
 
     progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colours::skyblue);
+    // A light track: the label (phase, block, share) is drawn in the colour that contrasts with
+    // both track and bar, which over a dark track is a grey no one can read.
+    progressBar.setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0xfff4f4f4));
     addAndMakeVisible (progressBar);
 
     for (int i = 0; i < UpgradeHelpers::numSteps; ++i)
@@ -92,12 +95,13 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int productId, bool onlineMo
     tryAgainButton.addListener (this);
     addChildComponent (tryAgainButton);
 
-    styleLabel (deviceStateLabel, {}, juce::Justification::centredLeft);
-    deviceStateLabel.setComponentID ("deviceState");
-    deviceStateLabel.setFont (juce::Font (12.0f));
-    deviceStateLabel.setBorderSize ({});
-    deviceStateLabel.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (deviceStateLabel);
+    styleLabel (stateLabel, {}, juce::Justification::topLeft);
+    stateLabel.setComponentID ("state");
+    stateLabel.setFont (juce::Font (12.0f));
+    stateLabel.setBorderSize ({});
+    stateLabel.setMinimumHorizontalScale (1.0f);
+    stateLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (stateLabel);
 
     setWantsKeyboardFocus (true);
     updateButtonEnablement();
@@ -145,7 +149,7 @@ void FirmwareUpgradeComponent::resized()
 
     // Below the last row's text, in space no other widget uses.
     tryAgainButton.setBounds (updateDeviceNameButton.getBounds().translated (96, 0));
-    deviceStateLabel.setBounds (x0, y, w - 2 * x0, getHeight() - y);
+    stateLabel.setBounds (x0, y + 4, w - 2 * x0, getHeight() - y - 4);
 }
 
 void FirmwareUpgradeComponent::parentHierarchyChanged()
@@ -223,6 +227,8 @@ void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
     if (button == &tryAgainButton)
     {
         session->tryAgain();
+        // The last alert closed while the upload's pauses held the message thread.
+        repaint();
         return;
     }
 
@@ -256,18 +262,17 @@ void FirmwareUpgradeComponent::upgradeStateChanged()
     for (int i = 0; i < stepButtons.size(); ++i)
         stepButtons[i]->setEnabled (session->isStepEnabled (i));
 
+    progressBar.setTextToDisplay (session->getProgressText());
     progressBar.repaint();
-    showRecoveryState();
+    showState();
 }
 
-void FirmwareUpgradeComponent::showRecoveryState()
+void FirmwareUpgradeComponent::showState()
 {
-    // Only while nothing else runs: once Connect has started another upgrade, the failed
-    // upload's port is no longer the one to go back to.
-    const bool resting = session->getCurrentStep() < 0;
-    tryAgainButton.setVisible (session->canTryAgain() && resting);
-    tryAgainButton.setEnabled (session->isStepEnabled (0));
-    deviceStateLabel.setText (session->getDeviceState(), juce::dontSendNotification);
+    const bool uploading = session->getState().getStage() == UpgradeState::Stage::uploading;
+    tryAgainButton.setVisible (session->canTryAgain());
+    tryAgainButton.setEnabled (! uploading);
+    stateLabel.setText (session->getStateLine(), juce::dontSendNotification);
 }
 
 void FirmwareUpgradeComponent::setHeading (const juce::String& heading)
@@ -291,7 +296,7 @@ void FirmwareUpgradeComponent::uploadPhaseChanged (UploadPhase phase)
 
 void FirmwareUpgradeComponent::uploadFinished (const juce::Result&)
 {
-    // The retry button and the device's state follow once step 5 has settled them, through
+    // The retry button and the state line follow once step 5 has settled them, through
     // upgradeStateChanged().
     setHeading (UpgradeHelpers::restingHeading);
 }

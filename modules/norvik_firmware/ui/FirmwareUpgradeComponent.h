@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "norvik_firmware/UpgradeSession.h"
+#include "norvik_firmware/ui/ModalWindowOrder.h"
 
 namespace norvik
 {
@@ -53,7 +54,8 @@ public:
     const juce::String& getTitle() const { return title; }
     double getProgress() const { return progress; }
 
-    static constexpr int defaultWidth = 514, defaultHeight = 491;
+    /** Taller than the steps alone need: the state line below them takes up to three lines. */
+    static constexpr int defaultWidth = 514, defaultHeight = 514;
 
 private:
     FirmwareUpgradeComponent (int productId, bool onlineMode, UpgradeQuestions* questions, tesk::MidiPortSystem& ports,
@@ -68,8 +70,8 @@ private:
     void uploadFinished (const juce::Result&) override;
     void updateDeviceName();
 
-    /** The Try again button and the device's state, as the session has them now. */
-    void showRecoveryState();
+    /** The state line and the Try again button, as the session has them now. */
+    void showState();
 
     /** Takes the keyboard focus back for the wizard while it is new. */
     struct FocusKeeper final : private juce::Timer
@@ -83,6 +85,7 @@ private:
     };
 
     FocusKeeper focusKeeper { *this };
+    ModalWindowOrder modalWindowOrder;
     juce::TooltipWindow tooltipWindow { nullptr, 0 };
 
     std::unique_ptr<UpgradeQuestions> ownDialogs;
@@ -91,7 +94,7 @@ private:
     juce::OwnedArray<juce::Label> headerLabels, rowLabels, descriptionLabels;
     juce::OwnedArray<juce::TextButton> stepButtons;
     juce::TextButton updateDeviceNameButton { "Update Device Name" }, tryAgainButton { "Try again" };
-    juce::Label noteLabel, noteTextLabel, headingLabel, deviceStateLabel;
+    juce::Label noteLabel, noteTextLabel, headingLabel, stateLabel;
     bool recoveryOffered = false;
 
     double progress = 0.0;

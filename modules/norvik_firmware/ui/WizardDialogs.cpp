@@ -71,7 +71,7 @@ void WizardDialogs::showAlert (AlertKind kind, const juce::String& title, const 
 
 bool WizardDialogs::askOkCancel (const juce::String& title, const juce::String& text)
 {
-    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, title, text, {}, {}, nullptr, nullptr);
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, text, {}, {}, &owner, nullptr);
 }
 
 std::optional<int> WizardDialogs::chooseProduct (const juce::Array<int>& productIds, int preselected)
