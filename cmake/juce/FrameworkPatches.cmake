@@ -7,7 +7,9 @@
 #   - the desktop's theme is asked for when someone wants it, not at start, where finding it out
 #     can mean waiting for a child process (gsettings);
 #   - on Linux, the check of which window is active stops polling once it has settled (the window
-#     system reports focus changes), where the shipped one polls every 1.7 s for good.
+#     system reports focus changes), where the shipped one polls every 1.7 s for good;
+#   - on Linux, the desktop stops polling the pointer for its global mouse listeners while the
+#     pointer rests, where the shipped one polls it 50 times a second while any text editor exists.
 #
 # A module with a patch is copied into the build folder, patched there, and the copy is compiled
 # in place of the installed one; the installed files are never touched. A patch is made for the
@@ -19,7 +21,8 @@ set(tesk_juce_patches
     ${CMAKE_CURRENT_LIST_DIR}/patches/timer-thread-sleeps-until-due.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/linux-frames-only-while-painting.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/linux-theme-asked-when-needed.patch
-    ${CMAKE_CURRENT_LIST_DIR}/patches/linux-focus-poll-settles.patch)
+    ${CMAKE_CURRENT_LIST_DIR}/patches/linux-focus-poll-settles.patch
+    ${CMAKE_CURRENT_LIST_DIR}/patches/linux-pointer-poll-rests.patch)
 
 function(tesk_apply_juce_patches)
     set(patched_root "${CMAKE_BINARY_DIR}/juce-patched")
