@@ -22,4 +22,4 @@ WINEPREFIX="$TESK_WINEPREFIX" "$wineserver" -p
 trap 'WINEPREFIX="$TESK_WINEPREFIX" "$wineserver" -k 2> /dev/null || true' EXIT
 bash scripts/wine-run.sh cmd /c exit > /dev/null 2>&1 || true
 
-ctest --test-dir build-windows -L 'unit|windows' --output-on-failure --parallel "$(nproc)" "$@"
+ctest --test-dir build-windows -L 'unit|windows' --output-on-failure --no-tests=error --parallel "$(nproc)" "$@"

@@ -40,8 +40,10 @@ class Editor:
     def choose(self, box, downs):
         """Opens a chooser and moves its highlight `downs` items down from the current one (up,
         for a negative number)."""
-        self.click(box)
-        e.wait_for_window(self.display, "^menu$", timeout=10)
+        # A click the loaded display dropped is made again, after long enough that a list slow
+        # to open is not clicked into.
+        e.click_until(self.display, self.window, *box, lambda: e.find_windows(self.display, "^menu$"),
+                      timeout=30, retry_after=6.0, what="the list to open")
         if downs:
             e.xdotool(self.display, "key", "--delay", "15", *(["Down" if downs > 0 else "Up"] * abs(downs)))
         e.xdotool(self.display, "key", "Return")

@@ -14,3 +14,9 @@ add_test(NAME windows_installer
          COMMAND python3 ${windows_test_dir}/test_installer.py --installer ${TESK_INSTALLER_FILE}
                  --wine ${wine_run} --version "${TESK_APPLICATION_NAME} V${PROJECT_VERSION} (build ${TESK_BUILD})")
 set_tests_properties(windows_installer PROPERTIES TIMEOUT 600 LABELS windows)
+
+add_test(NAME windows_editor_sends_like_linux
+         COMMAND python3 ${windows_test_dir}/test_editor_sends_like_linux.py
+                 --tesk-linux ${TESK_LINUX_BUILD}/bin/tesk --app-linux ${TESK_LINUX_BUILD}/bin/KelvoProX
+                 --app-windows $<TARGET_FILE:KelvoProX> --wine ${wine_run})
+set_tests_properties(windows_editor_sends_like_linux PROPERTIES TIMEOUT 600 LABELS windows)
