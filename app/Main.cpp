@@ -40,6 +40,14 @@ const juce::String KelvoProXApplication::getApplicationVersion() { return Projec
 
 void KelvoProXApplication::initialise (const juce::String&)
 {
+    if (const auto display = checkDisplayConnected(); display.failed())
+    {
+        std::cerr << ProjectInfo::projectName << ": " << display.getErrorMessage() << std::endl;
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     // The arguments one by one: the framework's single line loses where a name with blanks
     // and quotes in it begins and ends.
     const auto files = mapFilesIn (getCommandLineParameterArray());
@@ -132,7 +140,8 @@ JUCE_CREATE_APPLICATION_DEFINE (KelvoProXApplication)
 
 // The framework's entry point, with two checks in front of it: its reader of the command line
 // trusts that the arguments are UTF-8, and without a display its window code crashes rather than
-// saying what is missing.
+// saying what is missing (whether the display named answers is seen once the framework has
+// connected to it, in initialise).
 extern "C" int main (int argc, char* argv[])
 {
     const auto arguments = tesk::OutsideText::processArguments (argc, argv);
@@ -141,7 +150,7 @@ extern "C" int main (int argc, char* argv[])
         utf8Arguments.push_back (argument.c_str());
 
     for (const auto& check : { tesk::OutsideText::checkProcessInput ((int) utf8Arguments.size(), utf8Arguments.data()),
-                               checkGraphicalDisplay() })
+                               checkDisplayVariable() })
     {
         if (check.failed())
         {

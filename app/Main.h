@@ -55,7 +55,7 @@ public:
         void zoom (int direction);
 
         /** Opens a new, independent About dialog. */
-        static void showAboutDialog();
+        void showAboutDialog();
 
         class MenuBar final : public juce::MenuBarModel
         {

@@ -120,7 +120,7 @@ void KelvoProXApplication::MainWindow::MenuBar::menuItemSelected (int itemId, in
         return;
 
     if (itemId == aboutItemId)
-        showAboutDialog();
+        window.showAboutDialog();
     else if (itemId == exportPictureItemId)
         window.exportPicture();
     else if (itemId == darkLookItemId)
@@ -147,5 +147,7 @@ void KelvoProXApplication::MainWindow::showAboutDialog()
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
-    options.launchAsync();
+
+    if (auto* dialog = options.launchAsync())
+        panel->showTooltipsIn (*dialog);
 }

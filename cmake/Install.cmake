@@ -120,10 +120,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 # The libraries the programs link come from dpkg-shlibdeps. The framework opens the X11
-# extension libraries itself at run time, where dpkg-shlibdeps cannot see them: it cannot do
-# without libXext, and the others make the cursor, several screens and fonts work better.
+# libraries itself at run time, where dpkg-shlibdeps cannot see them: it cannot do without libX11
+# and libXext, and the others make the cursor, several screens and fonts work better.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxext6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxcursor1, libxinerama1, libxrandr2, libxrender1, fonts-dejavu-core")
 
 include(CPack)

@@ -88,6 +88,7 @@ void KelvoProX::setPreference (const juce::String& key, const juce::String& valu
 }
 
 void KelvoProX::setSavesSettingsOnExit (bool shouldSave) { pimpl->savesSettings = shouldSave; }
+bool KelvoProX::isSavePending() const { return pimpl->isSavePending(); }
 void KelvoProX::setCurrentOutputDevice (const juce::String& portName) { pimpl->surfaceState.setChosenOutput (portName); }
 const juce::String& KelvoProX::getCurrentOutputDevice() const { return pimpl->surfaceState.getChosenOutput(); }
 SurfaceState& KelvoProX::getSurfaceState() { return pimpl->surfaceState; }
@@ -173,6 +174,7 @@ void KelvoProX::Impl::saveSettings()
         settingsNoticeObserver();
 }
 
+
 void KelvoProX::Impl::createDefaultMaps()
 {
     if (modesTree.getNumChildren() > 0)
@@ -234,16 +236,32 @@ void KelvoProX::Impl::restoreSettings()
     if (! restored.modes.isValid())
         return;
 
-    // Into the existing map nodes, so that whatever is bound to them stays bound.
-    for (const auto& map : restored.modes)
-        findMode (CtMap (map).getCtMode()).copyPropertiesAndChildrenFrom (map, nullptr);
+    // Into the existing map nodes, so that whatever is bound to them stays bound; the restored
+    // controls are moved in, not copied.
+    for (auto map : restored.modes)
+    {
+        auto existing = findMode (CtMap (map).getCtMode());
+        existing.copyPropertiesFrom (map, nullptr);
+        existing.removeAllChildren (nullptr);
+
+        while (map.getNumChildren() > 0)
+        {
+            auto child = map.getChild (0);
+            map.removeChild (0, nullptr);
+            existing.appendChild (child, nullptr);
+        }
+    }
 
     setCurrentMode (CtMode (restored.modes.getProperty ("current").toString()));
     undoManager.clearUndoHistory();
 
-    // Maps found where earlier versions kept them move to the settings file's place now.
-    if (contents.readFrom != settings.getFile() && savesSettings)
-        startTimer (settingsDelayMs);
+    // What was just read needs no writing back, unless maps were found where earlier versions
+    // kept them (they move to the settings file's place now) or some could not be read (the
+    // factory maps in their place are written).
+    if (contents.readFrom == settings.getFile() && restored.problems.isEmpty())
+        stopTimer();
+    else
+        saveSoon();
 }
 
 void KelvoProX::Impl::keepSettingsAside (const Settings::Contents& contents, const juce::StringArray& problems)

@@ -55,6 +55,9 @@ public:
         deleted (the editor's does; a script's need not). */
     void setSavesSettingsOnExit (bool shouldSave);
 
+    /** Whether a write of the settings waits for its moment (a change was made moments ago). */
+    bool isSavePending() const;
+
     /** A preference of the editor's own (its look, its zoom), kept with the settings; `fallback`
         when none was kept. */
     juce::String getPreference (const juce::String& key, const juce::String& fallback) const;

@@ -32,6 +32,8 @@ public:
     /** Writes the settings file shortly, if the core saves them at all. */
     void saveSoon();
 
+    bool isSavePending() const { return isTimerRunning(); }
+
     tesk::MidiPortSystem& ports;
     norvik::PID_S productId = norvik::Product::KelvoProX;
     CtMode currentMode;

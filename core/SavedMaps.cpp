@@ -155,10 +155,16 @@ Restored read (const juce::String& text)
                 found = map;
         }
 
+        // Moved out of the parsed tree, which is thrown away: no copy.
         if (found.isValid())
-            restored.modes.appendChild (found.createCopy(), nullptr);
+        {
+            tree.removeChild (found, nullptr);
+            restored.modes.appendChild (found, nullptr);
+        }
         else if (seen == 0)
+        {
             restored.problems.add ("there is no saved map of \"" + CtMode::nameForType (mode) + "\"");
+        }
     }
 
     // A current mode without a map of its own (a file of another mode was loaded) starts as MCP.

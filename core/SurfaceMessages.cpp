@@ -5,31 +5,41 @@
 #include "model/Names.h"
 #include "model/Vocabulary.h"
 
+#include <array>
+
 namespace SurfaceMessages
 {
+namespace
+{
+    /** What a control sends, the control found (or not) already. */
+    Sent sentByControl (CtMode mode, int controlId, const juce::ValueTree& control)
+    {
+        if (Defa::indexForId (controlId) < 0 || ! control.isValid())
+            return {};
+
+        const int value = control.getProperty (Tags::value, 0);
+        const int byte = Messages::typeByte (Defa::recordOf (mode, controlId, control), controlId);
+        const int typeCode = byte & 0x0F;
+        const int channel = (byte >> 4) + 1;
+        const int held = Messages::valueByte (controlId, value) & 0x7F;
+
+        if (controlIsFader (controlId) || controlIsMasterFader (controlId))
+            return typeCode == 1 ? Sent { Kind::pitchBend, channel, -1 } : Sent { Kind::controller, channel, held };
+
+        switch (typeCode)
+        {
+            case 0: return { Kind::note, channel, held };
+            case 1: return { Kind::pitchBend, channel, -1 };
+            case 2: return { Kind::controller, channel, held };
+            case 3: return controlIsButton (controlId) ? Sent { Kind::program, channel, held } : Sent {};
+            default: return {};
+        }
+    }
+}
+
 Sent sentBy (const CtMap& map, int controlId)
 {
-    const auto control = map.getControlById (controlId);
-    if (Defa::indexForId (controlId) < 0 || ! control.isValid())
-        return {};
-
-    const int value = control.getProperty (Tags::value, 0);
-    const int byte = Messages::typeByte (Defa::recordOf (map.getCtMode(), controlId, control), controlId);
-    const int typeCode = byte & 0x0F;
-    const int channel = (byte >> 4) + 1;
-    const int held = Messages::valueByte (controlId, value) & 0x7F;
-
-    if (controlIsFader (controlId) || controlIsMasterFader (controlId))
-        return typeCode == 1 ? Sent { Kind::pitchBend, channel, -1 } : Sent { Kind::controller, channel, held };
-
-    switch (typeCode)
-    {
-        case 0: return { Kind::note, channel, held };
-        case 1: return { Kind::pitchBend, channel, -1 };
-        case 2: return { Kind::controller, channel, held };
-        case 3: return controlIsButton (controlId) ? Sent { Kind::program, channel, held } : Sent {};
-        default: return {};
-    }
+    return sentByControl (map.getCtMode(), controlId, map.getControlById (controlId));
 }
 
 namespace
@@ -58,14 +68,21 @@ namespace
 
 ControlIndex::ControlIndex (const CtMap& map)
 {
-    const int modeId = map.getCtMode();
-    if (modeId == CtMode::proTools)
+    const auto mode = map.getCtMode();
+    if ((int) mode == CtMode::proTools)
         return;
+
+    // Each id's first occurrence, which a lookup by id finds, in one pass over the map: a lookup
+    // for each id would read every control's id a hundred times over.
+    std::array<juce::ValueTree, 115> controlWithId;
+    for (const auto& control : map.getState().getChildWithName (Tags::controls))
+        if (const int id = Defa::getCid (control); juce::isPositiveAndBelow (id, (int) controlWithId.size()) && ! controlWithId[(size_t) id].isValid())
+            controlWithId[(size_t) id] = control;
 
     // Highest id first, so that the lowest of equals stays.
     for (int id = 114; id >= 1; --id)
     {
-        const auto sent = sentBy (map, id);
+        const auto sent = sentByControl (mode, id, controlWithId[(size_t) id]);
         if (sent.kind == Kind::none)
             continue;
 

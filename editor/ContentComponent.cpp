@@ -51,7 +51,9 @@ namespace
 
     juce::Image loadImage (const void* data, int size)
     {
-        return juce::ImageCache::getFromMemory (data, size);
+        // Decoded once, held by the panel: the framework's image cache would check every two
+        // seconds, for the panel's whole life, whether they are still in use.
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
     }
 
     const juce::String mapFilePattern { "*.tesk" };
@@ -62,8 +64,6 @@ ContentComponent::ContentComponent (KelvoProX& c)
     : core (c), document (core), modes (core.getModesTree()), surface (core, core.getPorts())
 {
     setLookAndFeel (&lookAndFeel);
-
-    tooltipWindow.setMillisecondsBeforeTipAppears (0);
 
     // The picture lies under the rows, which lie over its lower part.
     addAndMakeVisible (picture);
@@ -336,6 +336,8 @@ void ContentComponent::openMonitor()
     if (monitorWindow == nullptr)
     {
         monitorWindow = std::make_unique<MonitorWindow> (surface, core.getSurfaceState());
+        tooltips.watch (*monitorWindow);
+
         monitorWindow->setLookAndFeel (&lookAndFeel);
         monitorWindow->setBackgroundColour (lookAndFeel.getPalette().window);
 
@@ -495,6 +497,14 @@ juce::Result ContentComponent::exportPictureTo (const juce::File& chosen)
     return result;
 }
 
+bool ContentComponent::hasTimersRunning() const
+{
+    const auto* monitor = monitorWindow != nullptr ? dynamic_cast<const MonitorComponent*> (monitorWindow->getContentComponent()) : nullptr;
+
+    return picture.isFlashing() || tooltips.isActive() || core.isSavePending()
+        || (monitor != nullptr && monitor->isCatchingUp());
+}
+
 void ContentComponent::doFirmwareUpgrade()
 {
     // While the wizard runs, the surface is its to restart and flash, whatever its ports say.
@@ -526,7 +536,9 @@ void ContentComponent::showAboutDlg() const
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
     options.componentToCentreAround = nullptr;
-    options.launchAsync();
+
+    if (auto* dialog = options.launchAsync())
+        tooltips.watch (*dialog);
 }
 
 juce::Rectangle<int> ContentComponent::norvikLogoArea() const
@@ -554,7 +566,7 @@ void ContentComponent::mouseExit (const juce::MouseEvent& e)
 
     // Out of the window, not into one of its parts: no tip stays behind.
     if (! getLocalBounds().contains (e.getEventRelativeTo (this).getPosition()))
-        tooltipWindow.hideTip();
+        tooltips.hideTip();
 
     repaint();
 }
@@ -703,7 +715,7 @@ void ContentComponent::globalFocusChanged (juce::Component* focused)
 {
     // A tip never stays over a modal window.
     if (juce::Component::getCurrentlyModalComponent() != nullptr)
-        tooltipWindow.hideTip();
+        tooltips.hideTip();
 
     showFocusRingOn (focused != nullptr && focused != this && isParentOf (focused) ? focused : nullptr);
 

@@ -4,9 +4,9 @@
 #include "editor/ControlSelection.h"
 #include "editor/EditorLookAndFeel.h"
 #include "editor/Inspector.h"
-#include "editor/NamedTooltipWindow.h"
 #include "editor/StatusBar.h"
 #include "editor/SurfacePicture.h"
+#include "editor/TooltipHost.h"
 #include "core/MapDocument.h"
 #include "core/SurfaceConnection.h"
 
@@ -119,6 +119,18 @@ public:
 
     /** Opens the About dialog ("dlg": dialog). */
     void showAboutDlg() const;
+
+    /** Shows the tips of another window's components too (the panel's own are always shown). */
+    void showTooltipsIn (juce::Component& window) const { tooltips.watch (window); }
+
+    /** The tooltips' window comes and goes with the pointer's movements. */
+    TooltipHost& getTooltipHost() const { return tooltips; }
+
+    /** Whether any timer of the editor's own runs: a touched control's flash, the tooltips'
+        window, a settings write waiting, an open monitor catching up. Each stops when its work is
+        done, so that an editor left alone does not wake. */
+    bool hasTimersRunning() const;
+
     void doFirmwareUpgrade();
 
     /** Where the maker's logo is (a click opens About), and the product wordmark (a click
@@ -174,7 +186,8 @@ private:
     // Outlives every child below, which all draw with it.
     EditorLookAndFeel lookAndFeel;
 
-    NamedTooltipWindow tooltipWindow { nullptr, 700 };
+    // Mutable: a dialog the panel opens shows its tips through it too.
+    mutable TooltipHost tooltips { *this };
     juce::Point<float> mousePos;
 
     juce::Image logoImage;

@@ -52,6 +52,9 @@ public:
     void setPaused (bool shouldPause);
     bool isPaused() const { return paused; }
 
+    /** Whether the table has messages to catch up with (it does so once a frame, then rests). */
+    bool isCatchingUp() const { return isTimerRunning(); }
+
     /** Writes the lines the filters let through, as Save… does once a file is chosen. */
     juce::Result saveTo (const juce::File& file) const;
 

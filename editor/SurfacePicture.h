@@ -25,6 +25,9 @@ public:
     void showXS (bool xs);
     bool isShowingXS() const { return xs; }
 
+    /** Whether a touched control is lit now (it goes out by itself). */
+    bool isFlashing() const { return isTimerRunning(); }
+
     /** The control of this id in the picture; nullptr when the picture has none (the XS's
         missing function area). */
     MappableButton* findControl (int controlId);

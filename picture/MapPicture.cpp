@@ -126,6 +126,7 @@ Content describe (const CtMap& map, bool xs, const juce::String& name)
 Scene layOut (const Content& content)
 {
     Scene scene;
+    scene.shapes.reserve (512);   // about 320 for the X: made once, not grown
     scene.width = content.xs ? SurfaceLayout::panelWidthXS : SurfaceLayout::panelWidthX;
     scene.height = titleBand + margin + panelHeight + margin + notesBand;
 

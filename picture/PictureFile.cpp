@@ -91,9 +91,8 @@ juce::Result writeFile (const Scene& scene, const juce::File& file, int scale)
     if (! file.getParentDirectory().isDirectory())
         return juce::Result::fail ("no such folder: " + file.getParentDirectory().getFullPathName());
 
-    const auto written = file.hasFileExtension (".svg") ? tesk::WholeFile::replace (file, toSvg (scene, scale))
-                                                        : [&] { const auto png = toPng (scene, scale);
-                                                                return tesk::WholeFile::replace (file, png.getData(), png.getSize()); }();
+    const auto bytes = file.hasFileExtension (".svg") ? toSvgBytes (scene, scale) : toPng (scene, scale);
+    const auto written = tesk::WholeFile::replace (file, bytes.getData(), bytes.getSize());
 
     return written.wasOk() ? written : juce::Result::fail ("cannot write " + file.getFullPathName() + ": " + written.getErrorMessage());
 }

@@ -1,5 +1,9 @@
 #include "picture/Scene.h"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 namespace Picture
 {
 namespace
@@ -15,63 +19,138 @@ namespace
         return shape;
     }
 
-    juce::String number (float value)
+    /** The document as it is written: bytes appended to one buffer that grows by doubling, numbers
+        and colours formatted in place. A picture is about a hundred kilobytes of small pieces;
+        strings made and joined for each piece cost many times the writing itself. */
+    class SvgWriter
     {
-        // Two decimals at most, and no trailing zeros: stable text for the same scene.
-        auto text = juce::String (value, 2);
-        if (text.containsChar ('.'))
-            text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
-        return text == "-0" ? juce::String ("0") : text;
-    }
+    public:
+        SvgWriter() { out.reserve (64 * 1024); }
 
-    juce::String colourText (juce::uint32 argb)
-    {
-        return "#" + juce::String::toHexString ((int) (argb & 0xffffffu)).paddedLeft ('0', 6);
-    }
+        SvgWriter& operator<< (const char* text) { out.append (text); return *this; }
+        SvgWriter& operator<< (char c) { out.push_back (c); return *this; }
 
-    /** fill="..." or stroke="..." with its opacity; "none" when the colour is fully transparent. */
-    juce::String paint (const char* attribute, juce::uint32 argb)
-    {
-        const auto alpha = (argb >> 24) & 0xffu;
-        if (alpha == 0)
-            return juce::String (attribute) + "=\"none\"";
-
-        auto text = juce::String (attribute) + "=\"" + colourText (argb) + "\"";
-        if (alpha != 0xffu)
-            text << " " << attribute << "-opacity=\"" << number ((float) alpha / 255.0f) << "\"";
-        return text;
-    }
-
-    /** Text for an XML document: the five special characters escaped, and characters XML 1.0
-        cannot carry (a map file's name may hold any) left out. */
-    juce::String escaped (const juce::String& text)
-    {
-        juce::String out;
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        SvgWriter& operator<< (int value)
         {
-            const auto c = *p;
-            switch (c)
-            {
-                case '&':  out << "&amp;"; break;
-                case '<':  out << "&lt;"; break;
-                case '>':  out << "&gt;"; break;
-                case '"':  out << "&quot;"; break;
-                case '\'': out << "&apos;"; break;
-                default:
-                    if ((c >= 0x20 && c < 0xd800) || (c >= 0xe000 && c <= 0xfffd) || c >= 0x10000 || c == '\t')
-                        out << juce::String::charToString (c);
-                    break;
-            }
+            if (value < 0)
+                out.push_back ('-');
+
+            writeDigits ((unsigned long long) std::abs ((long long) value));
+            return *this;
         }
-        return out;
-    }
+
+        /** Two decimals at most, and no trailing zeros: stable text for the same scene. A float
+            times 100 is exact as a double, so rounding that to an integer (ties to even) gives
+            what printing the float with two decimals gives. */
+        SvgWriter& number (float value)
+        {
+            const double hundredths = std::nearbyint ((double) value * 100.0);
+
+            if (! (std::abs (hundredths) < 1.0e15))
+            {
+                auto text = juce::String (value, 2);
+                if (text.containsChar ('.'))
+                    text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+                out.append (text == "-0" ? "0" : text.toRawUTF8());
+                return *this;
+            }
+
+            if (hundredths < 0)
+                out.push_back ('-');
+
+            const auto whole = (unsigned long long) std::abs (hundredths);
+            writeDigits (whole / 100);
+
+            if (const auto fraction = (unsigned) (whole % 100); fraction != 0)
+            {
+                out.push_back ('.');
+                out.push_back ((char) ('0' + fraction / 10));
+                if (fraction % 10 != 0)
+                    out.push_back ((char) ('0' + fraction % 10));
+            }
+
+            return *this;
+        }
+
+        /** fill="..." or stroke="..." with its opacity; "none" when the colour is fully transparent. */
+        SvgWriter& paint (const char* attribute, juce::uint32 argb)
+        {
+            const auto alpha = (argb >> 24) & 0xffu;
+            if (alpha == 0)
+                return *this << attribute << "=\"none\"";
+
+            char colour[8];
+            std::snprintf (colour, sizeof (colour), "#%06x", (unsigned) (argb & 0xffffffu));
+            *this << attribute << "=\"" << colour << "\"";
+
+            if (alpha != 0xffu)
+            {
+                *this << " " << attribute << "-opacity=\"";
+                number ((float) alpha / 255.0f) << "\"";
+            }
+
+            return *this;
+        }
+
+        /** Text for an XML document: the five special characters escaped, and characters XML 1.0
+            cannot carry (a map file's name may hold any) left out. */
+        SvgWriter& escaped (const juce::String& text)
+        {
+            for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            {
+                const auto c = p.getAndAdvance();
+
+                switch (c)
+                {
+                    case '&':  out.append ("&amp;"); break;
+                    case '<':  out.append ("&lt;"); break;
+                    case '>':  out.append ("&gt;"); break;
+                    case '"':  out.append ("&quot;"); break;
+                    case '\'': out.append ("&apos;"); break;
+                    default:
+                        if ((c >= 0x20 && c < 0xd800) || (c >= 0xe000 && c <= 0xfffd) || c >= 0x10000 || c == '\t')
+                        {
+                            // Encoded afresh: the string's own bytes might not be valid UTF-8.
+                            char bytes[8];
+                            juce::CharPointer_UTF8 encoded (bytes);
+                            encoded.write (c);
+                            out.append (bytes, (size_t) (encoded.getAddress() - bytes));
+                        }
+                        break;
+                }
+            }
+
+            return *this;
+        }
+
+        juce::MemoryBlock toBytes() const { return { out.data(), out.size() }; }
+
+    private:
+        void writeDigits (unsigned long long value)
+        {
+            char digits[24];
+            auto* end = digits + sizeof (digits);
+            auto* start = end;
+
+            do
+            {
+                *--start = (char) ('0' + value % 10);
+                value /= 10;
+            }
+            while (value > 0);
+
+            out.append (start, (size_t) (end - start));
+        }
+
+        std::string out;
+    };
 
     /** An SVG viewer sets the text in its own copy of the face: the size is chosen from the
         face's average advance so the text fits its box, and a text that would still overflow is
         squeezed to the box's width. */
     constexpr float averageAdvance = 0.58f;
 
-    juce::String textElement (const Shape& shape)
+    void writeText (SvgWriter& svg, const Shape& shape)
     {
         const auto length = (float) shape.text.length();
         float size = shape.fontSize;
@@ -92,15 +171,20 @@ namespace
         // The box's vertical centre, moved down by about half the height of a capital.
         const float baseline = shape.y + shape.height / 2 + size * 0.36f;
 
-        juce::String element;
-        element << "<text x=\"" << number (x) << "\" y=\"" << number (baseline) << "\" font-size=\"" << number (size)
-                << "\" text-anchor=\"" << anchor << "\" " << paint ("fill", shape.fill);
+        svg << "<text x=\"";
+        svg.number (x) << "\" y=\"";
+        svg.number (baseline) << "\" font-size=\"";
+        svg.number (size) << "\" text-anchor=\"" << anchor << "\" ";
+        svg.paint ("fill", shape.fill);
         if (shape.bold)
-            element << " font-weight=\"bold\"";
+            svg << " font-weight=\"bold\"";
         if (squeeze)
-            element << " textLength=\"" << number (shape.width) << "\" lengthAdjust=\"spacingAndGlyphs\"";
-        element << ">" << escaped (shape.text) << "</text>";
-        return element;
+        {
+            svg << " textLength=\"";
+            svg.number (shape.width) << "\" lengthAdjust=\"spacingAndGlyphs\"";
+        }
+        svg << ">";
+        svg.escaped (shape.text) << "</text>";
     }
 }
 
@@ -143,11 +227,9 @@ Shape& Scene::text (const juce::String& text, float x, float y, float w, float h
     return shape;
 }
 
-juce::String toSvg (const Scene& scene, int scale)
+juce::MemoryBlock toSvgBytes (const Scene& scene, int scale)
 {
-    // A stream grows its buffer by half again each time; a string appended to would copy itself
-    // whole at every step.
-    juce::MemoryOutputStream svg;
+    SvgWriter svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << scene.width * scale
         << "\" height=\"" << scene.height * scale << "\" viewBox=\"0 0 " << scene.width << " " << scene.height << "\">\n"
@@ -158,35 +240,60 @@ juce::String toSvg (const Scene& scene, int scale)
         switch (shape.kind)
         {
             case Shape::Kind::rectangle:
-                svg << "<rect x=\"" << number (shape.x) << "\" y=\"" << number (shape.y) << "\" width=\"" << number (shape.width)
-                    << "\" height=\"" << number (shape.height) << "\"";
+                svg << "<rect x=\"";
+                svg.number (shape.x) << "\" y=\"";
+                svg.number (shape.y) << "\" width=\"";
+                svg.number (shape.width) << "\" height=\"";
+                svg.number (shape.height) << "\"";
                 if (shape.corner > 0)
-                    svg << " rx=\"" << number (shape.corner) << "\"";
-                svg << " " << paint ("fill", shape.fill) << " " << paint ("stroke", shape.stroke)
-                    << " stroke-width=\"" << number (shape.strokeWidth) << "\"/>\n";
+                {
+                    svg << " rx=\"";
+                    svg.number (shape.corner) << "\"";
+                }
+                svg << " ";
+                svg.paint ("fill", shape.fill) << " ";
+                svg.paint ("stroke", shape.stroke) << " stroke-width=\"";
+                svg.number (shape.strokeWidth) << "\"/>\n";
                 break;
 
             case Shape::Kind::ellipse:
-                svg << "<ellipse cx=\"" << number (shape.x + shape.width / 2) << "\" cy=\"" << number (shape.y + shape.height / 2)
-                    << "\" rx=\"" << number (shape.width / 2) << "\" ry=\"" << number (shape.height / 2) << "\" "
-                    << paint ("fill", shape.fill) << " " << paint ("stroke", shape.stroke)
-                    << " stroke-width=\"" << number (shape.strokeWidth) << "\"/>\n";
+                svg << "<ellipse cx=\"";
+                svg.number (shape.x + shape.width / 2) << "\" cy=\"";
+                svg.number (shape.y + shape.height / 2) << "\" rx=\"";
+                svg.number (shape.width / 2) << "\" ry=\"";
+                svg.number (shape.height / 2) << "\" ";
+                svg.paint ("fill", shape.fill) << " ";
+                svg.paint ("stroke", shape.stroke) << " stroke-width=\"";
+                svg.number (shape.strokeWidth) << "\"/>\n";
                 break;
 
             case Shape::Kind::line:
-                svg << "<line x1=\"" << number (shape.x) << "\" y1=\"" << number (shape.y) << "\" x2=\"" << number (shape.x + shape.width)
-                    << "\" y2=\"" << number (shape.y + shape.height) << "\" " << paint ("stroke", shape.stroke)
-                    << " stroke-width=\"" << number (shape.strokeWidth) << "\" stroke-linecap=\"round\"/>\n";
+                svg << "<line x1=\"";
+                svg.number (shape.x) << "\" y1=\"";
+                svg.number (shape.y) << "\" x2=\"";
+                svg.number (shape.x + shape.width) << "\" y2=\"";
+                svg.number (shape.y + shape.height) << "\" ";
+                svg.paint ("stroke", shape.stroke) << " stroke-width=\"";
+                svg.number (shape.strokeWidth) << "\" stroke-linecap=\"round\"/>\n";
                 break;
 
             case Shape::Kind::text:
                 if (shape.text.isNotEmpty())
-                    svg << textElement (shape) << "\n";
+                {
+                    writeText (svg, shape);
+                    svg << "\n";
+                }
                 break;
         }
     }
 
     svg << "</g>\n</svg>\n";
-    return svg.toUTF8();
+    return svg.toBytes();
+}
+
+juce::String toSvg (const Scene& scene, int scale)
+{
+    const auto bytes = toSvgBytes (scene, scale);
+    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
 }
 }

@@ -47,6 +47,8 @@ namespace Picture
     constexpr int defaultScale = 2;
     constexpr int maxScale = 4;
 
-    /** The scene as an SVG document with real text, sized at `scale` pixels per point. */
+    /** The scene as an SVG document with real text, sized at `scale` pixels per point: as the
+        UTF-8 bytes of the file, and as text. */
+    juce::MemoryBlock toSvgBytes (const Scene& scene, int scale);
     juce::String toSvg (const Scene& scene, int scale);
 }

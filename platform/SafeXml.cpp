@@ -5,6 +5,8 @@
 #include <expat.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tesk::SafeXml
@@ -37,7 +39,7 @@ namespace
             if (++elements > limits.maxElements)
                 return refuse ("more than " + juce::String (limits.maxElements) + " elements");
 
-            juce::ValueTree element { juce::Identifier (text (name)) };
+            juce::ValueTree element { identifierFor (name) };
 
             int count = 0;
             for (auto** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2)
@@ -45,7 +47,7 @@ namespace
                 if (++count > limits.maxAttributesPerElement)
                     return refuse ("an element has more than " + juce::String (limits.maxAttributesPerElement) + " attributes");
 
-                element.setProperty (juce::Identifier (text (a[0])), text (a[1]), nullptr);
+                element.setProperty (identifierFor (a[0]), text (a[1]), nullptr);
             }
 
             if (open.empty())
@@ -62,9 +64,26 @@ namespace
                 open.pop_back();
         }
 
+        /** A document repeats a few names hundreds of times, and each identifier made is looked
+            up in the framework's process-wide pool: the names seen are kept for the document's
+            length. Only the first few, as a document may hold any number of different ones. */
+        juce::Identifier identifierFor (const XML_Char* name)
+        {
+            for (const auto& [known, identifier] : names)
+                if (known == name)
+                    return identifier;
+
+            juce::Identifier identifier (text (name));
+            if (names.size() < 32)
+                names.emplace_back (name, identifier);
+
+            return identifier;
+        }
+
         XML_Parser parser;
         const Limits& limits;
         std::vector<juce::ValueTree> open;
+        std::vector<std::pair<std::string, juce::Identifier>> names;
         juce::ValueTree root;
         int elements = 0;
         juce::String problem;

@@ -116,6 +116,7 @@ namespace
 
         void watch()
         {
+            juce::Thread::setCurrentThreadName ("MIDI port poll");
             auto seen = getInputNames().joinIntoString ("\n") + "\t" + getOutputNames().joinIntoString ("\n");
 
             for (;;)

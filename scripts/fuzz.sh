@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-targets=(map_file catalogue upload_input port_name simulated_surface simulated_loader surface_traffic settings_restore map_outputs map_pieces)
+targets=(map_file picture catalogue upload_input port_name simulated_surface simulated_loader surface_traffic settings_restore map_outputs map_pieces)
 
 if [ ! -x build-sanitize/tests/fuzz_map_file ] || [ "${TESK_FUZZ_REBUILD:-1}" = 1 ]; then
     bash scripts/build-sanitize.sh > /dev/null

@@ -6,6 +6,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
+  # the project's changes to a copy of the framework's modules (without it they compile as installed)
+  patch
   clang-14 libclang-rt-14-dev llvm-14 libexpat1-dev
   juce-modules-source juce-tools
   libcurl4-gnutls-dev libasound2-dev libfreetype-dev libfontconfig1-dev

@@ -115,15 +115,36 @@ SimulatedProduct::SimulatedProduct (Config c, std::function<void()> onPortsChang
     clockThread = std::thread ([this] { clockThreadLoop(); });
 
     if (config.input != juce::File())
+    {
+       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+        if (::pipe (readerWake) == 0)
+            for (const int fd : readerWake)
+                ::fcntl (fd, F_SETFD, FD_CLOEXEC);
+       #endif
+
         readerThread = std::thread ([this] { readCommands(); });
+    }
 }
 
 SimulatedProduct::~SimulatedProduct()
 {
     // The reader's commands may still schedule on the clock: it goes first.
     readerStopping = true;
+
+   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    // A byte in an empty pipe always fits; without the pipe the reader looks every 50 ms.
+    if (readerWake[1] >= 0 && ::write (readerWake[1], "", 1) != 1)
+        jassertfalse;
+   #endif
+
     if (readerThread.joinable())
         readerThread.join();
+
+   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    for (const int fd : readerWake)
+        if (fd >= 0)
+            ::close (fd);
+   #endif
 
     {
         std::lock_guard<std::mutex> guard (clockLock);
@@ -375,6 +396,7 @@ void SimulatedProduct::schedule (int delayMs, std::function<void()> action)
 
 void SimulatedProduct::clockThreadLoop()
 {
+    juce::Thread::setCurrentThreadName ("sim clock");
     std::unique_lock<std::mutex> guard (clockLock);
 
     while (! stopping)
@@ -527,6 +549,8 @@ std::optional<int> SimulatedProduct::heldModeIndex() const
 
 void SimulatedProduct::readCommands()
 {
+    juce::Thread::setCurrentThreadName ("sim commands");
+
     const auto path = config.input.getFullPathName();
     bool complained = false;
 
@@ -590,12 +614,15 @@ void SimulatedProduct::readCommands()
     {
         if (fd < 0 && (fd = openPipe()) < 0)
         {
-            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            // Looked for again ten times a second, until it is there or the product goes.
+            pollfd stop { readerWake[0], POLLIN, 0 };
+            ::poll (&stop, 1, 100);
             continue;
         }
 
-        pollfd watched { fd, POLLIN, 0 };
-        if (::poll (&watched, 1, 50) <= 0)
+        // Asleep until a writer writes or goes, or the product goes: nothing to do wakes no one.
+        pollfd watched[] { { fd, POLLIN, 0 }, { readerWake[0], POLLIN, 0 } };
+        if (::poll (watched, 2, readerWake[0] >= 0 ? -1 : 50) <= 0 || watched[0].revents == 0)
             continue;
 
         char buffer[512];

@@ -153,6 +153,7 @@ private:
     std::thread clockThread;
 
     std::atomic<bool> readerStopping { false };
+    int readerWake[2] { -1, -1 };  // a pipe: a byte in it wakes the reader to stop
     std::thread readerThread;
 };
 

@@ -1,5 +1,6 @@
 // The live surface: touching a control on the simulated surface finds that control in the
-// current map, ports that come and go are followed, and the only KelvoPro output is chosen.
+// current map, ports that come and go are followed, the only KelvoPro output is chosen,
+// and a message is traced back to the control that sends it.
 
 #include <gtest/gtest.h>
 
@@ -249,4 +250,55 @@ TEST (SurfaceChoice, OnlyTheOnlySurfaceIsChosenAndTheUsersChoiceStays)
         EXPECT_EQ (testCore.core.getCurrentOutputDevice(), c.chosenOnceAnotherCame);
     }
 }
+}
+
+// A map from a file may repeat an id, lack a control or carry an id the surface has not: the
+// index reads such a map as a lookup by id does, its first control of an id and nothing else.
+TEST (ControlIndex, AMapThatRepeatsOrLacksControlsIsReadAsLookupsByIdReadIt)
+{
+    CtMap map (CtMode (CtMode::userDefined));
+    auto controls = map.getState().getChildWithName (Tags::controls);
+
+    const auto messageOf = [] (const SurfaceMessages::Sent& sent)
+    {
+        switch (sent.kind)
+        {
+            case SurfaceMessages::Kind::note:       return juce::MidiMessage::noteOn (sent.channel, sent.number, (juce::uint8) 127);
+            case SurfaceMessages::Kind::controller: return juce::MidiMessage::controllerEvent (sent.channel, sent.number, 1);
+            case SurfaceMessages::Kind::program:    return juce::MidiMessage::programChange (sent.channel, sent.number);
+            case SurfaceMessages::Kind::pitchBend:  return juce::MidiMessage::pitchWheel (sent.channel, 8192);
+            case SurfaceMessages::Kind::none:       break;
+        }
+        return juce::MidiMessage();
+    };
+
+    const auto missingSent = messageOf (SurfaceMessages::sentBy (map, 6));
+    controls.removeChild (map.getControlById (6), nullptr);
+
+    // A second control 5, and a control 300, each sending a message of its own.
+    for (const int id : { 5, 300 })
+    {
+        auto extra = map.getControlById (1).createCopy();
+        extra.setProperty (Tags::id, id, nullptr);
+        ControlEdit::setMessageType (extra, 11);
+        ControlEdit::setChannel (extra, 16);
+        ControlEdit::setValue (extra, id == 5 ? 120 : 121);
+        controls.appendChild (extra, nullptr);
+    }
+
+    const SurfaceMessages::ControlIndex index (map);
+
+    const struct { const char* what; juce::MidiMessage message; int found; } cases[] = {
+        { "the first control 5", messageOf (SurfaceMessages::sentBy (map, 5)), 5 },
+        { "what the second control 5 would send", juce::MidiMessage::controllerEvent (16, 120, 1), 0 },
+        { "what a control 300 would send", juce::MidiMessage::controllerEvent (16, 121, 1), 0 },
+        { "what the missing control 6 sent", missingSent, 0 },
+        { "control 7, after the gap", messageOf (SurfaceMessages::sentBy (map, 7)), 7 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (index.find (c.message), c.found);
+    }
 }

@@ -624,4 +624,50 @@ TEST_F (PanelTest, TouchingAControlOnTheSurfaceSelectsAndFlashesItUnlessFollowin
     pump();
     EXPECT_EQ (touch ("press 87"), 106);
 }
+
+// An editor left alone must not wake: each kind of work starts a timer of the editor's own, and
+// the timer stops when the work is done.
+TEST_F (PanelTest, EveryTimerOfTheEditorStopsWhenItsWorkIsDone)
+{
+    pump (50);
+    panel.getSurfaceConnection().update();
+    ASSERT_TRUE (panel.getSurfaceConnection().isListening());
+    EXPECT_FALSE (panel.hasTimersRunning()) << "at start";
+
+    const auto pumpWhileRunning = [this] (int boundMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) boundMs;
+        while (panel.hasTimersRunning() && juce::Time::getMillisecondCounter() < end)
+            pump (10);
+    };
+
+    // The write itself is switched off before it is due, so that no settings file of the user's
+    // is touched: the timer still runs its course.
+    const struct { const char* what; std::function<void()> start; std::function<void()> beforeRest; } work[] = {
+        { "a control touched on the surface", [&] { product().perform ("press 87"); pump (30); }, {} },
+        { "the pointer moved over the panel", [&] { panel.getTooltipHost().pointerActive(); }, {} },
+        { "an edit waiting to be saved",
+          [&]
+          {
+              core().setSavesSettingsOnExit (true);
+              setMode (CtMode::userDefined);
+              core().getCurrentMap().getControlById (5).setProperty ("value", 64, nullptr);
+          },
+          [&] { core().setSavesSettingsOnExit (false); } },
+    };
+
+    for (const auto& w : work)
+    {
+        SCOPED_TRACE (w.what);
+        w.start();
+        EXPECT_TRUE (panel.hasTimersRunning());
+
+        if (w.beforeRest)
+            w.beforeRest();
+
+        // The longest rest any of them waits for (a second without a tip), with room for a busy machine.
+        pumpWhileRunning (TooltipHost::restWithoutTipMs + 4000);
+        EXPECT_FALSE (panel.hasTimersRunning());
+    }
+}
 }

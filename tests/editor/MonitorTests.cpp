@@ -269,6 +269,20 @@ TEST_F (MonitorTest, NewLinesReachTheTableOnlyAtItsNextRefresh)
     EXPECT_EQ (rows(), 51);
 }
 
+TEST_F (MonitorTest, TheTableStopsRefreshingOnceItHasCaughtUp)
+{
+    EXPECT_FALSE (monitor.isCatchingUp()) << "before any message";
+
+    ASSERT_TRUE (ports.deliver (juce::MidiMessage::noteOn (1, 2, (juce::uint8) 1))) << "the input is not open";
+    connection.takeWaitingMessages();
+    EXPECT_TRUE (monitor.isCatchingUp());
+
+    // One frame shows the message, the next finds nothing new and stops.
+    pumpUntil ([this] { return ! monitor.isCatchingUp(); });
+    EXPECT_FALSE (monitor.isCatchingUp());
+    EXPECT_EQ (rows(), 1);
+}
+
 TEST_F (MonitorTest, ClearEmptiesTheTableAndTheHistory)
 {
     deliverAndShow ({ juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1), juce::MidiMessage::noteOn (1, 2, (juce::uint8) 1) });

@@ -29,6 +29,16 @@ struct Core
         folder.deleteRecursively();
     }
 
+    /** Forgets the undo history, at the end of every input. Kept, it would grow with each one,
+        and libFuzzer takes an input that leaves more memory taken than it found for a possible
+        leak, and searches the whole heap for it, every time: a hundred times slower. */
+    struct ForgetsHistory
+    {
+        explicit ForgetsHistory (Core& c) : core (c) {}
+        ~ForgetsHistory() { core.instance->getUndoManager().clearUndoHistory(); }
+        Core& core;
+    };
+
     juce::File folder;
     tesk::test::NoMidiPorts ports;  // the fuzz targets never send
     std::unique_ptr<KelvoProX> instance;

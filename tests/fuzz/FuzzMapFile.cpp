@@ -1,6 +1,6 @@
 // A map file loaded as the editor's Load File loads it, then everything that reads a loaded map:
-// the transfer sequence for both models, the value names `tesk show` prints, every control's record,
-// and the printable picture, whose SVG must stay well-formed whatever the map and its name hold.
+// the transfer sequence for both models, the value names `tesk show` prints and every control's
+// record. (The printable picture of what a map shows has a target of its own: picture.)
 #include "tests/fuzz/FuzzCore.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -9,9 +9,9 @@
 #include "core/KelvoProX.h"
 #include "core/Messages.h"
 #include "model/Names.h"
-#include "picture/MapPicture.h"
 
 #include <cstdlib>
+#include <set>
 #include <unistd.h>
 
 namespace
@@ -26,6 +26,7 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static fuzz::Core core;
+    const fuzz::Core::ForgetsHistory forgets (core);
     auto& kelvo = *core.instance;
 
     if (kelvo.openMapData (data, size).failed())
@@ -52,17 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             Defa::getName3 (mode, kind, item, code);
     }
 
-    for (int id = 0; id <= 115; ++id)
-        Defa::recordOf (map, id);
+    // The transfer read the record of every control the map has; these are the ones a file left
+    // out, and the ids just outside the surface's.
+    std::set<int> present;
+    for (const auto& control : map.getState().getChildWithName (Tags::controls))
+        present.insert (Defa::getCid (control));
 
-    // The name a picture carries comes from a file's name, which may hold anything: here the
-    // input's first bytes, each as a character.
-    juce::String name;
-    for (size_t i = 0; i < std::min<size_t> (size, 40); ++i)
-        name << juce::String::charToString ((juce::juce_wchar) data[i]);
-    // The X's picture: the XS's is a part of it.
-    const auto svg = Picture::toSvg (MapPicture::layOut (MapPicture::describe (map, false, name)), 1);
-    expect (juce::XmlDocument::parse (svg) != nullptr);
+    for (int id = 0; id <= 115; ++id)
+        if (present.count (id) == 0 || id == 0 || id == 115)
+            Defa::recordOf (map, id);
 
     return 0;
 }

@@ -1,13 +1,15 @@
 // What a surface sends to the editor's live link: any MIDI message, long System Exclusive
 // ones included, against a map of any mode with edited controls. Each message is queued,
 // described, matched to its control and kept in the monitor's history under changing filters.
-#include "tests/fuzz/FuzzCore.h"
 #include "tests/fuzz/FuzzInput.h"
 
-#include "core/KelvoProX.h"
 #include "core/SurfaceMessages.h"
 #include "core/SurfaceTraffic.h"
 #include "model/ControlEdit.h"
+
+#include <array>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -30,24 +32,26 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     fuzz::Input input (data, size);
 
-    static fuzz::Core session;
-    auto* core = session.instance.get();
-
-    const int mode = input.byte() % 4;
-    core->setControlMode (mode);
+    // The factory map of each offered mode, made once; what an input edits is put back after it.
+    static const std::array<CtMap, 4> maps { CtMap (CtMode (0)), CtMap (CtMode (1)), CtMap (CtMode (2)), CtMap (CtMode (3)) };
+    const auto& map = maps[(size_t) (input.byte() % 4)];
+    std::vector<std::pair<juce::ValueTree, juce::ValueTree>> edited;   // a control, and it before
 
     // A few controls edited, as a User Defined map would be (any id, type, channel and value).
-    const auto map = core->getCurrentMap();
     for (int edits = input.byte() % 4; edits > 0; --edits)
     {
         const int id = input.byte() % 120;
+        const auto control = map.getControlById (id);
+        if (control.isValid())
+            edited.emplace_back (control, control.createCopy());
+
         const int typeCodes[] { 9, 11, 12, 14 };
-        ControlEdit::setMessageType (map.getControlById (id), typeCodes[input.byte() % 4]);
-        ControlEdit::setChannel (map.getControlById (id), input.byte() % 16 + 1);
-        ControlEdit::setValue (map.getControlById (id), input.byte());
+        ControlEdit::setMessageType (control, typeCodes[input.byte() % 4]);
+        ControlEdit::setChannel (control, input.byte() % 16 + 1);
+        ControlEdit::setValue (control, input.byte());
     }
 
-    const SurfaceMessages::ControlIndex index (core->getCurrentMap());
+    const SurfaceMessages::ControlIndex index (map);
     TrafficQueue queue (8);
     MonitorHistory history (16, 0.0);
 
@@ -73,12 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             history.format (history.getShown (i));
     }
 
-    // The maps go back to the factory's for the next input.
-    for (int m = 0; m < 4; ++m)
-    {
-        core->setControlMode (m);
-        core->resetCurrentMap();
-    }
+    // Last edited first, as a control may have been edited twice.
+    for (auto e = edited.rbegin(); e != edited.rend(); ++e)
+        e->first.copyPropertiesFrom (e->second, nullptr);
 
     return 0;
 }
