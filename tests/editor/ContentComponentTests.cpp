@@ -468,7 +468,9 @@ TEST_F (PanelTest, LoadedMapsWithAnyValuesShowAndEditWithinTheTables)
 
         // In User Defined the edits landed: knob 1 now on the last channel.
         if (CtMap (odd).getCtMode() == (int) CtMode::userDefined)
+        {
             EXPECT_EQ ((int) core().getCurrentMap().getControlById (95)[Tags::chan], 16);
+        }
 
         // Whatever the map held, what goes to the surface is 7-bit data (a system exclusive
         // message's end byte aside).

@@ -374,11 +374,15 @@ TEST_F (FaceTest, NoTextIsSmallerThanTheScaleAllows)
     std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
     {
         if (auto* label = dynamic_cast<juce::Label*> (&c))
+        {
             EXPECT_GE (panel.getLookAndFeel().getLabelFont (*label).getHeight(), EditorPalette::small) << label->getText();
+        }
 
         if (auto* button = dynamic_cast<juce::TextButton*> (&c))
+        {
             EXPECT_GE (panel.getLookAndFeel().getTextButtonFont (*button, button->getHeight()).getHeight(), EditorPalette::small)
                 << button->getButtonText();
+        }
 
         for (auto* child : c.getChildren())
             visit (*child);
