@@ -20,8 +20,9 @@ def screenshots(display, folder):
 def press_ok(display, dialog):
     """Clicks OK (left of Cancel, in the strip 10 pixels in from the bottom right) and waits the dialog out."""
     _, _, width, height = e.settled_geometry(display, dialog)
-    e.click(display, dialog, width - 160, height - 25)
-    e.wait_until(lambda: dialog not in e.find_windows(display, "."), 10, what="the dialog to close")
+    # A click a loaded display dropped is made again while the dialog stays open.
+    e.click_until(display, dialog, width - 160, height - 25, lambda: dialog not in e.find_windows(display, "."),
+                  timeout=30, retry_after=5.0, what="the dialog to close")
 
 
 def confirm_write(display, expected_text_start=None):

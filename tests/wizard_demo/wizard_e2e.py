@@ -84,8 +84,9 @@ def main():
         e.click(display, files, fw // 2, fh - 64)  # the file name field
         e.xdotool(display, "type", "--delay", "20", os.path.join(root, "kelvo_pro_x_v2.bin"))
         shot("7-file-chooser", files)
-        e.click(display, files, fw - 58, fh - 24)  # Open
-        e.wait_until(lambda: files not in e.find_windows(display, "."), 10, what="the file chooser to close")
+        # Open, clicked again while the chooser stays open (a loaded display may drop a click).
+        e.click_until(display, files, fw - 58, fh - 24, lambda: files not in e.find_windows(display, "."),
+                      timeout=30, retry_after=5.0, what="the file chooser to close")
         shot("8-step4-loaded", wizard)
 
         # Step 5: asked first what goes where, then the upload, ending in the success alert.

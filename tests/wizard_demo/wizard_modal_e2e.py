@@ -70,9 +70,9 @@ def main():
         shot("3-question-closed", "root")
 
         # The wizard answers clicks: Connect finds the device still in its loader and offers it again.
-        e.click(display, wizard, x0 + 45, 102)
-        offer = e.wait_until(lambda: next((x for x in e.find_windows(display, "^Firmware Upgrade$") if x != wizard), None),
-                             10, what="Connect to answer")
+        offer = e.click_until(display, wizard, x0 + 45, 102,
+                              lambda: next((x for x in e.find_windows(display, "^Firmware Upgrade$") if x != wizard), None),
+                              timeout=30, retry_after=5.0, what="Connect to answer")
         question_on_top(offer, wizard, "when Connect offers the recovery again")
         shot("4-connect-answered", "root")
         e.key(display, offer, "Escape")

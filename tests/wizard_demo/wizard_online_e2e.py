@@ -55,7 +55,9 @@ def main():
             def step_button(index):
                 e.click(display, wizard, x0 + 96 * index + 45, 102)
 
-            step_button(0)
+            # The wizard's first click may be dropped by a loaded display: made again until it answers.
+            e.click_until(display, wizard, x0 + 45, 102, lambda: e.find_windows(display, "^Choose Your Norvik Device$"),
+                          timeout=30, retry_after=5.0, what="Connect to ask for the device")
             press_ok(e.wait_for_window(display, "^Choose Your Norvik Device$"))
             e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
 

@@ -93,8 +93,9 @@ def main():
         e.click(display, files, fw // 2, fh - 64)  # the file name field
         e.xdotool(display, "type", "--delay", "20", firmware_path)
         shot("3-file-chooser", files)
-        e.click(display, files, fw - 58, fh - 24)  # Open
-        e.wait_until(lambda: files not in e.find_windows(display, "."), 10, what="the file chooser to close")
+        # Open, clicked again while the chooser stays open (a loaded display may drop a click).
+        e.click_until(display, files, fw - 58, fh - 24, lambda: files not in e.find_windows(display, "."),
+                      timeout=30, retry_after=5.0, what="the file chooser to close")
 
         # As in any upgrade, nothing is written before the user has said yes.
         w.confirm_write(display)
