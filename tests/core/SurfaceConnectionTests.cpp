@@ -256,7 +256,7 @@ TEST (SurfaceChoice, OnlyTheOnlySurfaceIsChosenAndTheUsersChoiceStays)
 // index reads such a map as a lookup by id does, its first control of an id and nothing else.
 TEST (ControlIndex, AMapThatRepeatsOrLacksControlsIsReadAsLookupsByIdReadIt)
 {
-    CtMap map (CtMode (CtMode::userDefined));
+    CtMap map { CtMode (CtMode::userDefined) };
     auto controls = map.getState().getChildWithName (Tags::controls);
 
     const auto messageOf = [] (const SurfaceMessages::Sent& sent)
