@@ -110,7 +110,9 @@ TEST_F (MonitorTest, RowsShowEachMessagesTimeDirectionPortBytesMeaningAndControl
     {
         const auto saved = history.format (history.getShown (row)).upToFirstOccurrenceOf ("\t", false, false);
         EXPECT_TRUE (times[row].matchesWildcard ("*.???", true) && times[row].containsOnly ("0123456789.")) << times[row];
-        EXPECT_NEAR (times[row].getDoubleValue(), saved.getDoubleValue(), 0.0005) << saved;
+        // Rounded to the millisecond: half a millisecond apart at most (a time ending in 5 rounds
+        // up by exactly that, give or take the last bit of a double).
+        EXPECT_NEAR (times[row].getDoubleValue(), saved.getDoubleValue(), 0.0005 + 1e-9) << saved;
     }
 
     EXPECT_LE (times[0].getDoubleValue(), times[1].getDoubleValue());
