@@ -107,14 +107,8 @@ namespace
         /** Flushes the bytes to the disk and puts the file in the target's place. */
         juce::Result finishAs (const juce::File& target)
         {
-            if (::fsync (fd) != 0)
-                return fail (errno);
-
-            const int closing = ::close (fd);
-            fd = -1;
-
-            if (closing != 0)
-                return fail (errno);
+            if (const auto closed = flushAndClose(); closed.failed())
+                return closed;
 
             if (const auto moved = moveIntoPlace (juce::File (path), target); moved.failed())
                 return moved;
@@ -136,17 +130,22 @@ namespace
         /** For a file created in its final place: flushed, closed, kept. */
         juce::Result finishInPlace()
         {
+            if (const auto closed = flushAndClose(); closed.failed())
+                return closed;
+
+            finished = true;
+            return juce::Result::ok();
+        }
+
+        /** The bytes on the disk and the file closed; a failure of either is the write's. */
+        juce::Result flushAndClose()
+        {
             if (::fsync (fd) != 0)
                 return fail (errno);
 
             const int closing = ::close (fd);
             fd = -1;
-
-            if (closing != 0)
-                return fail (errno);
-
-            finished = true;
-            return juce::Result::ok();
+            return closing != 0 ? fail (errno) : juce::Result::ok();
         }
 
         int descriptor() const { return fd; }
