@@ -40,9 +40,6 @@ def main():
         _, _, width, _ = e.settled_geometry(display, wizard)
         x0 = width // 2 - 240
 
-        def step_button(index):
-            e.click(display, wizard, x0 + 96 * index + 45, 102)
-
         shot("1-wizard", wizard)
 
         # T toggles test mode, shown as a dot in the title. The wizard takes the keys once it
@@ -55,17 +52,19 @@ def main():
         e.wait_for_window(display, "^Firmware Upgrade$", timeout=5)
 
         # Step 1: the device's port.
-        step_button(0)
-        chooser = e.wait_for_window(display, "^Choose Your Norvik Device$")
+        chooser = e.click_until(display, wizard, x0 + 45, 102, lambda: e.find_windows(display, "^Choose Your Norvik Device$"),
+                                retry_after=5.0, what="Connect to ask for the device")[0]
         shot("2-device-chooser", chooser)
         press_ok(chooser)
         e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
         shot("3-step1-connected", wizard)
 
         # Step 2: the request; the device restarts into its loader.
-        step_button(1)
-        e.wait_until(lambda: os.path.exists(log_path) and "F0 1D 03 00 5E" in open(log_path).read(), 10,
-                     what="the upgrade request")
+        # Made again only while the device has not logged the request: a click that landed on the
+        # chooser's last frame as it closed is lost.
+        e.click_until(display, wizard, x0 + 96 + 45, 102,
+                      lambda: os.path.exists(log_path) and "F0 1D 03 00 5E" in open(log_path).read(),
+                      retry_after=5.0, what="the upgrade request")
         shot("4-step2-erase", wizard)
 
         # Step 3: the loader's port, which the chooser now lists first; its button waits out
@@ -78,8 +77,9 @@ def main():
         shot("6-step3-activated", wizard)
 
         # Step 4: the firmware file, typed into the file chooser.
-        step_button(3)
-        files = e.wait_for_window(display, "^Choose The Firmware File$")
+        files = e.click_until(display, wizard, x0 + 96 * 3 + 45, 102,
+                              lambda: e.find_windows(display, "^Choose The Firmware File$"),
+                              retry_after=5.0, what="the file chooser")[0]
         _, _, fw, fh = e.settled_geometry(display, files)
         e.click(display, files, fw // 2, fh - 64)  # the file name field
         e.xdotool(display, "type", "--delay", "20", os.path.join(root, "kelvo_pro_x_v2.bin"))

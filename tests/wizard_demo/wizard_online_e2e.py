@@ -39,7 +39,8 @@ def main():
 
         with e.private_folders() as (root, env), e.virtual_display() as display:
             assembled_path = os.path.join(root, "assembled.bin")
-            env.update(DISPLAY=display, TESK_MIDI="simulated", TESK_SIM_FIRMWARE_OUT=assembled_path,
+            log_path = os.path.join(root, "device.log")
+            env.update(DISPLAY=display, TESK_MIDI="simulated", TESK_SIM_FIRMWARE_OUT=assembled_path, TESK_SIM_LOG=log_path,
                        TESK_FIRMWARE_SERVER=server.base + "catalogue/")
             demo = e.start(server.trusting([args.demo, "--no-hub-warning"]), env, "wizard_demo", cwd=root)
 
@@ -61,7 +62,10 @@ def main():
             press_ok(e.wait_for_window(display, "^Choose Your Norvik Device$"))
             e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
 
-            step_button(1)
+            # Made again only while the device has not logged the request (a dropped click).
+            e.click_until(display, wizard, x0 + 96 + 45, 102,
+                          lambda: os.path.exists(log_path) and "F0 1D 03 00 5E" in open(log_path).read(),
+                          retry_after=5.0, what="the upgrade request")
             # Step 3's button waits out step 2's own pause.
             press_ok(e.click_until(display, wizard, x0 + 96 * 2 + 45, 102,
                                    lambda: e.find_windows(display, "^Choose Your Norvik Device$"),

@@ -72,9 +72,6 @@ def main():
         width = sizes[wizard][0]
         x0 = width // 2 - 240
 
-        def step_button(index):
-            e.click(display, wizard, x0 + 96 * index + 45, 102)
-
         # The line under the steps says what the offer asks about: a device waits in its loader.
         e.check(text_pixels(display, wizard) > 0, "the wizard does not say a device waits in its loader")
         shot("1-recovery-offer", offer)
@@ -127,12 +124,14 @@ def main():
 
         # Back in its normal mode, the device is no longer offered for recovery: Connect
         # opens the port chooser, and Erase reaches the device's own port.
-        step_button(0)
-        w.press_ok(display, e.wait_for_window(display, "^Choose Your Norvik Device$", timeout=15))
-        step_button(1)
-        e.wait_until(lambda: any(entry[1] == "rx" and entry[2] == DEVICE_PORT and entry[3].startswith(UPGRADE_REQUEST)
-                                 for entry in e.parse_sim_log(log_path)), 10,
-                     what="the upgrade request on the device's normal port")
+        # Each click is made again only while its effect has not shown (a dropped click).
+        w.press_ok(display, e.click_until(display, wizard, x0 + 45, 102,
+                                          lambda: e.find_windows(display, "^Choose Your Norvik Device$"),
+                                          retry_after=5.0, what="Connect to ask for the device")[0])
+        e.click_until(display, wizard, x0 + 96 + 45, 102,
+                      lambda: any(entry[1] == "rx" and entry[2] == DEVICE_PORT and entry[3].startswith(UPGRADE_REQUEST)
+                                  for entry in e.parse_sim_log(log_path)),
+                      retry_after=5.0, what="the upgrade request on the device's normal port")
         w.escape_wizard(display, wizard, demo)
 
         w.check_assembled(recovered_path, image, "the file")
