@@ -6,12 +6,13 @@
 #     something to paint, where the shipped one counts them for as long as it exists;
 #   - the desktop's theme is asked for when someone wants it, not at start, where finding it out
 #     can mean waiting for a child process (gsettings);
+#   - on Linux, the check of which window is active stops polling once it has settled while
+#     nothing is modal, and the window system's focus events start it again, where the shipped
+#     one polls every 1.7 s for good (and on Linux hears of focus changes only through that poll);
+#   - on Linux, the message loop waits for its next event up to 10 s, where the shipped one
+#     wakes every 2 s with nothing to do;
 #   - on Linux, the desktop stops polling the pointer for its global mouse listeners while the
 #     pointer rests, where the shipped one polls it 50 times a second while any text editor exists.
-#
-# Not patched: the check of which window is active, which polls every 1.7 s for good. Stopped
-# once settled, a window kept above another on a display without a window manager (a question
-# above the firmware wizard) was now and then left under it.
 #
 # A module with a patch is copied into the build folder, patched there, and the copy is compiled
 # in place of the installed one; the installed files are never touched. A patch is made for the
@@ -23,6 +24,8 @@ set(tesk_juce_patches
     ${CMAKE_CURRENT_LIST_DIR}/patches/timer-thread-sleeps-until-due.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/linux-frames-only-while-painting.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/linux-theme-asked-when-needed.patch
+    ${CMAKE_CURRENT_LIST_DIR}/patches/linux-focus-poll-follows-focus.patch
+    ${CMAKE_CURRENT_LIST_DIR}/patches/linux-message-loop-rests.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/linux-pointer-poll-rests.patch)
 
 function(tesk_apply_juce_patches)

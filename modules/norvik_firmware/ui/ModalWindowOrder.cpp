@@ -61,6 +61,7 @@ ModalWindowOrder::ModalWindowOrder()
 
 ModalWindowOrder::~ModalWindowOrder()
 {
+    stopTimer();
     juce::Desktop::getInstance().removeFocusChangeListener (this);
 
     for (auto* window : watched)
@@ -150,6 +151,20 @@ void ModalWindowOrder::componentBeingDeleted (juce::Component& window)
 void ModalWindowOrder::handleAsyncUpdate()
 {
     watchModalWindows();
+    restack();
+
+    // Some of the framework's reorders come late, from a focus event the server sends after
+    // the change that caused it, and announce themselves to no listener: the order is looked at
+    // again a few times over the next second, then left alone (nothing runs at rest).
+    checksLeft = 4;
+    startTimer (250);
+}
+
+void ModalWindowOrder::timerCallback()
+{
+    if (--checksLeft <= 0)
+        stopTimer();
+
     restack();
 }
 

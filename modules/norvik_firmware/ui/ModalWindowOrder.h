@@ -18,7 +18,8 @@ namespace norvik
     modal windows in order, and this does nothing. */
 class ModalWindowOrder final : private juce::FocusChangeListener,
                                private juce::ComponentListener,
-                               private juce::AsyncUpdater
+                               private juce::AsyncUpdater,
+                               private juce::Timer
 {
 public:
     ModalWindowOrder();
@@ -36,12 +37,14 @@ private:
     void componentBroughtToFront (juce::Component&) override;
     void componentBeingDeleted (juce::Component&) override;
     void handleAsyncUpdate() override;
+    void timerCallback() override;
 
     /** Listens to every modal window not yet listened to: a new one is brought to front each
         time the framework reorders the modal windows. */
     void watchModalWindows();
 
     juce::Array<juce::Component*> watched;
+    int checksLeft = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModalWindowOrder)
 };
