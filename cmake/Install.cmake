@@ -120,10 +120,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 # The libraries the programs link come from dpkg-shlibdeps. The framework opens the X11
-# libraries itself at run time, where dpkg-shlibdeps cannot see them: it cannot do without libX11
-# and libXext, and the others make the cursor, several screens and fonts work better.
+# libraries itself at run time, and the programs open the HTTPS library at their first request
+# to the firmware server, where dpkg-shlibdeps cannot see them: neither can do without libX11,
+# libXext and libcurl3-gnutls, and the others make the cursor, several screens and fonts work better.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libcurl3-gnutls")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxcursor1, libxinerama1, libxrandr2, libxrender1, fonts-dejavu-core")
 
 include(CPack)

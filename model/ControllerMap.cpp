@@ -77,7 +77,15 @@ juce::ValueTree CtMap::getControl (int index) const
 
 juce::ValueTree CtMap::getControlById (int id) const
 {
-    for (const auto& control : state.getChildWithName (Tags::controls))
+    const auto controls = state.getChildWithName (Tags::controls);
+
+    // A map as the loader keeps it holds its controls in the order of their ids, from 1: the
+    // control is where its id says, and the search below is for any other tree.
+    if (id > 0)
+        if (const auto atItsPlace = controls.getChild (id - 1); static_cast<int> (atItsPlace.getProperty (Tags::id)) == id)
+            return atItsPlace;
+
+    for (const auto& control : controls)
         if (static_cast<int> (control.getProperty (Tags::id)) == id)
             return control;
 

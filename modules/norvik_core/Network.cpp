@@ -6,6 +6,10 @@
 
 #include <curl/curl.h>
 
+#if ! JUCE_WINDOWS
+ #include <dlfcn.h>
+#endif
+
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -275,15 +279,73 @@ namespace
         return static_cast<Transfer*> (user)->onProgress();
     }
 
-    void initialiseCurlOnce()
+    /** The HTTPS library's entry points, ready for use. On Linux the library is opened at the first
+        request rather than at start: with the libraries it needs in turn it is about 5 MB that
+        a session which never asks the firmware server would carry for nothing. Windows links
+        a build of its own. */
+    struct Curl
     {
-        static std::once_flag once;
-        std::call_once (once, [] { curl_global_init (CURL_GLOBAL_DEFAULT); });
+        CURL* (*easyInit)() = nullptr;
+        CURLcode (*easySetopt) (CURL*, CURLoption, ...) = nullptr;
+        CURLcode (*easyPerform) (CURL*) = nullptr;
+        void (*easyCleanup) (CURL*) = nullptr;
+
+        /** Why it cannot be used, for the user; empty when it can. */
+        juce::String problem;
+    };
+
+    const Curl& curl()
+    {
+        static const Curl opened = []
+        {
+            Curl c;
+           #if JUCE_WINDOWS
+            c.easyInit = curl_easy_init;
+            c.easySetopt = curl_easy_setopt;
+            c.easyPerform = curl_easy_perform;
+            c.easyCleanup = curl_easy_cleanup;
+            curl_global_init (CURL_GLOBAL_DEFAULT);
+           #else
+            // The library the headers belong to (Debian's GnuTLS flavour), else the other flavour
+            // of the same interface.
+            static constexpr const char* names[] { "libcurl-gnutls.so.4", "libcurl.so.4" };
+            void* library = nullptr;
+            for (auto* name : names)
+                if ((library = ::dlopen (name, RTLD_NOW | RTLD_LOCAL)) != nullptr)
+                    break;
+
+            if (library == nullptr)
+            {
+                c.problem = "The HTTPS library (libcurl-gnutls.so.4) could not be loaded, so the firmware server cannot "
+                            "be asked. Install it (the package libcurl3-gnutls) and try again.";
+                return c;
+            }
+
+            auto* globalInit = reinterpret_cast<CURLcode (*) (long)> (::dlsym (library, "curl_global_init"));
+            c.easyInit = reinterpret_cast<CURL* (*)()> (::dlsym (library, "curl_easy_init"));
+            c.easySetopt = reinterpret_cast<CURLcode (*) (CURL*, CURLoption, ...)> (::dlsym (library, "curl_easy_setopt"));
+            c.easyPerform = reinterpret_cast<CURLcode (*) (CURL*)> (::dlsym (library, "curl_easy_perform"));
+            c.easyCleanup = reinterpret_cast<void (*) (CURL*)> (::dlsym (library, "curl_easy_cleanup"));
+
+            if (globalInit == nullptr || c.easyInit == nullptr || c.easySetopt == nullptr || c.easyPerform == nullptr
+                || c.easyCleanup == nullptr)
+            {
+                c.problem = "The HTTPS library on this system lacks functions this program needs, so the firmware "
+                            "server cannot be asked. Reinstall the package libcurl3-gnutls and try again.";
+                return c;
+            }
+
+            globalInit (CURL_GLOBAL_DEFAULT);
+           #endif
+            return c;
+        }();
+
+        return opened;
     }
 
     struct CurlDeleter
     {
-        void operator() (CURL* c) const { curl_easy_cleanup (c); }
+        void operator() (CURL* c) const { curl().easyCleanup (c); }
     };
 
     juce::String seconds (int ms)
@@ -359,36 +421,39 @@ namespace
 
     Network::Reply getOne (const juce::String& address, const Network::Request& request, double deadlineAtMs)
     {
-        initialiseCurlOnce();
+        const auto& library = curl();
+        if (library.problem.isNotEmpty())
+            return failed (Network::Failure::unreachable, library.problem);
 
         Transfer transfer (request, deadlineAtMs);
-        std::unique_ptr<CURL, CurlDeleter> curl (curl_easy_init());
-        if (curl == nullptr)
+        std::unique_ptr<CURL, CurlDeleter> handle (library.easyInit());
+        if (handle == nullptr)
             return failed (Network::Failure::unreachable, "The firmware server at " + address + " could not be asked (out of memory).");
 
-        auto* c = curl.get();
+        auto* c = handle.get();
+        const auto setopt = library.easySetopt;
         const auto url = address.toStdString();
         const auto remainingMs = juce::jmax (1L, (long) (deadlineAtMs - nowMs()));
 
-        curl_easy_setopt (c, CURLOPT_URL, url.c_str());
-        curl_easy_setopt (c, CURLOPT_PROTOCOLS_STR, Network::isLoopbackAddress (address) ? "http,https" : "https");
-        curl_easy_setopt (c, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt (c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt (c, CURLOPT_CONNECTTIMEOUT_MS, (long) juce::jmin ((long) request.limits.connectTimeoutMs, remainingMs));
+        setopt (c, CURLOPT_URL, url.c_str());
+        setopt (c, CURLOPT_PROTOCOLS_STR, Network::isLoopbackAddress (address) ? "http,https" : "https");
+        setopt (c, CURLOPT_FOLLOWLOCATION, 0L);
+        setopt (c, CURLOPT_NOSIGNAL, 1L);
+        setopt (c, CURLOPT_CONNECTTIMEOUT_MS, (long) juce::jmin ((long) request.limits.connectTimeoutMs, remainingMs));
         // A backstop only: the progress callback ends the request on time and says why.
-        curl_easy_setopt (c, CURLOPT_TIMEOUT_MS, remainingMs + 2000L);
+        setopt (c, CURLOPT_TIMEOUT_MS, remainingMs + 2000L);
         if (request.limits.maxBodyBytes > 0)
-            curl_easy_setopt (c, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) request.limits.maxBodyBytes);
-        curl_easy_setopt (c, CURLOPT_USERAGENT, "KelvoProX-Tesk");
-        curl_easy_setopt (c, CURLOPT_HEADERFUNCTION, curlHeader);
-        curl_easy_setopt (c, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt (c, CURLOPT_WRITEFUNCTION, curlBody);
-        curl_easy_setopt (c, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt (c, CURLOPT_XFERINFOFUNCTION, curlProgress);
-        curl_easy_setopt (c, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt (c, CURLOPT_NOPROGRESS, 0L);
+            setopt (c, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) request.limits.maxBodyBytes);
+        setopt (c, CURLOPT_USERAGENT, "KelvoProX-Tesk");
+        setopt (c, CURLOPT_HEADERFUNCTION, curlHeader);
+        setopt (c, CURLOPT_HEADERDATA, &transfer);
+        setopt (c, CURLOPT_WRITEFUNCTION, curlBody);
+        setopt (c, CURLOPT_WRITEDATA, &transfer);
+        setopt (c, CURLOPT_XFERINFOFUNCTION, curlProgress);
+        setopt (c, CURLOPT_XFERINFODATA, &transfer);
+        setopt (c, CURLOPT_NOPROGRESS, 0L);
 
-        const auto code = curl_easy_perform (c);
+        const auto code = library.easyPerform (c);
 
         const bool complete = transfer.stopReason == Network::Failure::none
                               && (code == CURLE_OK || (transfer.stoppedOnPurpose && code == CURLE_WRITE_ERROR));
