@@ -11,7 +11,6 @@
 #endif
 
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #ifndef TESK_FIRMWARE_SERVER_BASE
