@@ -60,8 +60,8 @@ def main():
         shot("3-step1-connected", wizard)
 
         # Step 2: the request; the device restarts into its loader.
-        # Made again only while the device has not logged the request: a click that landed on the
-        # chooser's last frame as it closed is lost.
+        # Made again only while the device has not logged the request: a loaded display now and
+        # then drops a click.
         e.click_until(display, wizard, x0 + 96 + 45, 102,
                       lambda: os.path.exists(log_path) and "F0 1D 03 00 5E" in open(log_path).read(),
                       retry_after=5.0, what="the upgrade request")
