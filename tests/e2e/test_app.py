@@ -35,16 +35,8 @@ def main():
             # Linux has no application menu: the About item is offered on a right click in the
             # window's background (here beside the logos), and opens its dialog; Escape closes it.
             # Made again while no menu shows: a loaded display now and then drops the first click.
-            menu = None
-            for attempt in range(4):
-                e.xdotool(display, "mousemove", "--window", window, 150, 40)
-                e.xdotool(display, "click", "3")
-                try:
-                    menu = e.wait_for_window(display, "^menu$", timeout=4)
-                    break
-                except e.E2EFailure:
-                    if attempt == 3:
-                        raise
+            menu = e.click_until(display, window, 150, 40, lambda: e.find_windows(display, "^menu$"),
+                                 timeout=16, retry_after=4.0, what="the window's menu", button=3)[0]
             # A menu ignores clicks in its first moments (as stray ones from opening it): clicked
             # again while it stays open.
             e.click_until(display, menu, 20, 10, lambda: not e.find_windows(display, "^menu$"),

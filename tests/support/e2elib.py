@@ -210,18 +210,18 @@ def full_window_name(display, window):
     return out[start + 1:end].replace('\\"', '"') if 0 <= start < end else ""
 
 
-def click(display, window, x, y):
+def click(display, window, x, y, button=1):
     xdotool(display, "mousemove", "--window", window, x, y)
-    xdotool(display, "click", "1")
+    xdotool(display, "click", str(button))
 
 
-def click_until(display, window, x, y, effect, timeout=30, retry_after=3.0, what="the click to take effect"):
+def click_until(display, window, x, y, effect, timeout=30, retry_after=3.0, what="the click to take effect", button=1):
     """Clicks, and clicks again every `retry_after` seconds while `effect` has not shown: a button a
     program of its own keeps disabled for a while, or a click a loaded display dropped. Returns
     the effect's value; fails after `timeout`."""
     deadline = time.monotonic() + timeout
     while True:
-        click(display, window, x, y)
+        click(display, window, x, y, button)
         try:
             return wait_until(effect, max(0.1, min(retry_after, deadline - time.monotonic())), what=what)
         except E2EFailure:

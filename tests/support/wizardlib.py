@@ -25,6 +25,11 @@ def press_ok(display, dialog):
                   timeout=30, retry_after=5.0, what="the dialog to close")
 
 
+def request_logged(log_path):
+    """Whether the simulated device has logged the upgrade request."""
+    return os.path.exists(log_path) and "F0 1D 03 00 5E" in open(log_path).read()
+
+
 def confirm_write(display, expected_text_start=None):
     """Answers the question asked before anything is written ("Write Firmware") with its default, OK."""
     confirm = e.wait_for_window(display, "^Write Firmware$", timeout=30)

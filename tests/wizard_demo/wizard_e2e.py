@@ -63,7 +63,7 @@ def main():
         # Made again only while the device has not logged the request: a loaded display now and
         # then drops a click.
         e.click_until(display, wizard, x0 + 96 + 45, 102,
-                      lambda: os.path.exists(log_path) and "F0 1D 03 00 5E" in open(log_path).read(),
+                      lambda: w.request_logged(log_path),
                       retry_after=5.0, what="the upgrade request")
         shot("4-step2-erase", wizard)
 
