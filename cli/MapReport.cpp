@@ -46,23 +46,25 @@ MapRows read (const CtMap& map)
     rows.slug = CtMode::slugForType (rows.mode);
 
     for (const auto& control : map.getState().getChildWithName (Tags::controls))
-    {
-        ControlRow row;
-        row.id = Defa::getCid (control);
-        row.kind = control.getProperty (Tags::kind).toString();
-        row.type = control.getProperty (Tags::type).toString();
-        row.channel = control.getProperty (Tags::chan).toString();
-        row.value = control.getProperty (Tags::value, 0);
-
-        const int kind = CtKind (row.kind);
-        const int code = Defa::getMstyForSel (CtType (row.type).getType());
-        const int item = Defa::selForval2 (rows.mode, kind, row.value);
-        row.name = item >= 0 ? Defa::getName3 (rows.mode, kind, item, code).trim() : juce::String();
-
-        rows.controls.push_back (row);
-    }
+        rows.controls.push_back (rowOf (rows.mode, control));
 
     return rows;
+}
+
+ControlRow rowOf (int mode, const juce::ValueTree& control)
+{
+    ControlRow row;
+    row.id = Defa::getCid (control);
+    row.kind = control.getProperty (Tags::kind).toString();
+    row.type = control.getProperty (Tags::type).toString();
+    row.channel = control.getProperty (Tags::chan).toString();
+    row.value = control.getProperty (Tags::value, 0);
+
+    const int kind = CtKind (row.kind);
+    const int code = Defa::getMstyForSel (CtType (row.type).getType());
+    const int item = Defa::selForval2 (mode, kind, row.value);
+    row.name = item >= 0 ? Defa::getName3 (mode, kind, item, code).trim() : juce::String();
+    return row;
 }
 
 juce::String json (const MapRows& rows)

@@ -40,6 +40,9 @@ namespace tesk::cli::MapReport
 
     MapRows read (const CtMap& map);
 
+    /** One control of a map of the given mode, as read() copies it. */
+    ControlRow rowOf (int mode, const juce::ValueTree& control);
+
     /** show --json: {"format": 1, "mode": {...}, "controls": [...]}, controls in ascending id. */
     juce::String json (const MapRows& rows);
 

@@ -43,7 +43,7 @@ namespace
         return size;
     }
 
-    juce::Result checkControl (const juce::ValueTree& control, std::set<int>& ids)
+    juce::Result checkControlOnce (const juce::ValueTree& control, std::set<int>& ids)
     {
         if (! control.hasType (Tags::control))
             return juce::Result::fail ("its controls hold an element <" + control.getType().toString() + "> that is not a control");
@@ -104,13 +104,19 @@ juce::Result checkMap (const juce::ValueTree& map)
 
     std::set<int> ids;
     for (const auto& control : map.getChild (0))
-        if (auto checked = checkControl (control, ids); checked.failed())
+        if (auto checked = checkControlOnce (control, ids); checked.failed())
             return checked;
 
     if ((int) ids.size() != numControls)
         return juce::Result::fail ("it has " + juce::String ((int) ids.size()) + " of the 114 controls");
 
     return juce::Result::ok();
+}
+
+juce::Result checkControl (const juce::ValueTree& control)
+{
+    std::set<int> ids;
+    return checkControlOnce (control, ids);
 }
 
 Restored read (const juce::String& text)

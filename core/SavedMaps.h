@@ -14,6 +14,9 @@ namespace SavedMaps
         wrong, in words for the user. */
     juce::Result checkMap (const juce::ValueTree& map);
 
+    /** Checks one control as checkMap does, all but whether the map holds it once. */
+    juce::Result checkControl (const juce::ValueTree& control);
+
     /** The saved maps, read back map by map. */
     struct Restored
     {

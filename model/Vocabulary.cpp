@@ -1,5 +1,8 @@
 #include "model/Vocabulary.h"
 
+#include <algorithm>
+#include <iterator>
+
 //==============================================================================
 const juce::String& CtMode::nameForType (int modeId)
 {
@@ -66,8 +69,10 @@ const juce::String& CtType::slugForType (int typeId)
 
 CtType::CtType (const juce::String& slug)
 {
-    const int index = juce::StringArray { "note", "cc", "pitch" }.indexOf (slug);
-    id = index < 0 ? note : index;
+    // Read for every control whenever a map's messages are worked out: no list is built per call.
+    static constexpr const char* slugs[] { "note", "cc", "pitch" };
+    const auto found = std::find_if (std::begin (slugs), std::end (slugs), [&] (const char* s) { return slug == s; });
+    id = found == std::end (slugs) ? note : (int) (found - std::begin (slugs));
 }
 
 //==============================================================================

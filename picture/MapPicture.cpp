@@ -111,16 +111,20 @@ Content describe (const CtMap& map, bool xs, const juce::String& name)
     content.xs = xs;
 
     for (int id = SurfaceLayout::firstControlId; id <= SurfaceLayout::lastControlId; ++id)
-    {
-        // A control a file lacks shows its record's data byte, as in the editor.
-        const int value = Defa::shownValue (map, id);
-
-        auto& text = content.controls[(size_t) (id - 1)];
-        text.text = Defa::assignmentText (map, Defa::kindForCid (id), id, value).trim();
-        text.changed = ControlDescription::differsFromFactory (map, id, value);
-    }
+        content.controls[(size_t) (id - 1)] = describeControl (map, id);
 
     return content;
+}
+
+ControlText describeControl (const CtMap& map, int id)
+{
+    // A control a file lacks shows its record's data byte, as in the editor.
+    const int value = Defa::shownValue (map, id);
+
+    ControlText text;
+    text.text = Defa::assignmentText (map, Defa::kindForCid (id), id, value).trim();
+    text.changed = ControlDescription::differsFromFactory (map, id, value);
+    return text;
 }
 
 Scene layOut (const Content& content)

@@ -25,9 +25,11 @@ namespace MapPicture
         std::array<ControlText, SurfaceLayout::lastControlId> controls;   // by control id - 1
     };
 
-    /** What the picture of a map shows. The texts follow the mode's working tables, as the
-        editor's do, so the map should be the current one of its mode. */
+    /** What the picture of a map shows: its controls' texts as the editor's picture shows them. */
     Content describe (const CtMap& map, bool xs, const juce::String& name);
+
+    /** What one control shows in the picture of a map, as describe() gives it. */
+    ControlText describeControl (const CtMap& map, int id);
 
     /** The picture in points: a title band, the surface on its panel, and a line of notes. */
     Picture::Scene layOut (const Content& content);

@@ -34,7 +34,7 @@ run_target() {
     [ "$target" = map_pieces ] && length=(-max_len=512)
     # -timeout: one input may take at most 10 s; -rss_limit_mb: the sanitizers' own memory counts too.
     build-sanitize/tests/fuzz_"$target" "${length[@]}" -max_total_time="$seconds" -runs="${TESK_FUZZ_RUNS:--1}" -timeout=10 -rss_limit_mb=2560 \
-        -print_final_stats=1 -artifact_prefix="$work/findings/$target-" \
+        -print_final_stats=1 -print_funcs=0 -artifact_prefix="$work/findings/$target-" \
         "$work/corpus/$target" "tests/fuzz/corpus/$target" > "$work/logs/$target.log" 2>&1
 }
 export -f run_target

@@ -97,6 +97,19 @@ TEST (SavedMaps, TheLoaderAndTheSettingsAgreeOnWhatAMapIs)
         const auto checked = SavedMaps::checkMap (map);
         EXPECT_TRUE (checked.getErrorMessage().contains (broken.reason)) << checked.getErrorMessage();
 
+        // The spoiled control alone is checked as the map checks it; what only the whole map can
+        // show leaves it whole.
+        const auto control = map.getChild (0).getChild (4);
+        const auto alone = SavedMaps::checkControl (control);
+        if (checked.getErrorMessage().startsWith ("control 5 ") || checked.getErrorMessage().contains ("whose id"))
+        {
+            EXPECT_EQ (alone.getErrorMessage(), checked.getErrorMessage());
+        }
+        else if (control.isValid())
+        {
+            EXPECT_TRUE (alone.wasOk()) << alone.getErrorMessage();
+        }
+
         // Loading refuses what the settings would not give back at the next start.
         const auto text = mapText (map);
         const auto modesBefore = core.getModesTree().createCopy();

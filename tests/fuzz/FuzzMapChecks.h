@@ -6,9 +6,10 @@
 
 #include "cli/TerminalText.h"
 #include "picture/Scene.h"
-#include "platform/SafeXml.h"
+#include <expat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 namespace fuzz
@@ -53,12 +54,24 @@ namespace fuzz
         return parsed;
     }
 
-    /** The SVG, read by a strict reader: well-formed XML, not merely what a lenient parser takes. */
-    inline void checkSvg (const Picture::Scene& scene)
+    /** The SVG at a scale, read by a conforming parser that builds nothing: well-formed XML with
+        an svg root, not merely what a lenient parser takes. */
+    inline void checkSvg (const Picture::Scene& scene, int scale = 1)
     {
-        const auto svg = Picture::toSvg (scene, 1);
-        juce::ValueTree parsed;
-        expect (tesk::SafeXml::readTree (svg.toRawUTF8(), svg.getNumBytesAsUTF8(), { 8, 100000, 64 }, parsed).wasOk());
-        expect (parsed.hasType ("svg"));
+        const auto svg = Picture::toSvgBytes (scene, scale);
+
+        struct Root { bool seen = false, isSvg = false; } root;
+        const auto parser = XML_ParserCreate ("UTF-8");
+        XML_SetUserData (parser, &root);
+        XML_SetStartElementHandler (parser, [] (void* user, const XML_Char* name, const XML_Char**)
+        {
+            auto& first = *static_cast<Root*> (user);
+            if (! first.seen)
+                first = { true, std::strcmp (name, "svg") == 0 };
+        });
+        const auto status = XML_Parse (parser, static_cast<const char*> (svg.getData()), (int) svg.getSize(), XML_TRUE);
+        XML_ParserFree (parser);
+
+        expect (status == XML_STATUS_OK && root.isSvg);
     }
 }

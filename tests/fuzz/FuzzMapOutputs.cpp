@@ -1,25 +1,32 @@
-// A whole map as the loader takes it, then what the tool prints of it and the picture of it:
-// show's JSON must parse and stay within the ranges its help states, show's table and diff's
-// lines must hold no character that drives a terminal, one row per control, and the SVG (now
-// and then the PNG too) must stay well-formed whatever the map's name holds.
+// A map the loader takes, then what the tool prints of it and the picture of it: show's JSON
+// must parse and stay within the ranges its help states, show's table and diff's lines must hold
+// no character that drives a terminal, and the SVG must stay well-formed whatever the map's name
+// holds.
 //
-// The first byte says what the rest is: with its top bit set, a map file as it stands, loaded as
-// the tool loads it; otherwise a map tree made from the bytes and checked as the loader checks a
-// file's tree, so that most inputs are maps the loader takes: the low two bits pick the mode,
-// then come the name's length and characters, a byte per control (0 to 191: as the factory made
-// it; above: a new type, channel and value from the next bytes, now and then out of range or not
-// a number), the other side of the diff, and whether the picture is the XS's.
+// Each input names one mode's factory map and edits a few of its controls; the edited controls
+// must pass the loader's check. The maps are made once and put back after every input, and only
+// the edited controls differ from the factory's, so every input writes and checks the rows and
+// the picture texts (the name, the edited controls') of those. One input in 512 takes the long
+// way: the loader's check of the whole map must agree, the whole map's JSON, table and diff are
+// written and checked, the picture of the whole map must be the one made control by control, and
+// its SVG is checked; now and then it draws the PNG too. (Reading map files is the map_file
+// target's.)
+//
+// Bytes: the mode (low two bits) and whether the picture is the XS's, the name's length and
+// characters, the number of edits, each a control, a message type, a channel and a value (now
+// and then out of range or not a number), then the other side of the diff.
 #include "tests/fuzz/FuzzMapChecks.h"
 
 #include "cli/MapReport.h"
-#include "core/KelvoProX.h"
-#include "core/Messages.h"
 #include "core/SavedMaps.h"
 #include "picture/MapPicture.h"
 #include "picture/PictureFile.h"
-#include "simulator/SimulatedMidiPorts.h"
 
 #include <juce_graphics/juce_graphics.h>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -36,38 +43,49 @@ namespace
         return odd[choice % std::size (odd)];
     }
 
-    /** The factory maps, made once: building one re-seeds the working tables. */
-    const juce::ValueTree& factoryMap (int mode)
+    /** A mode's factory map, kept for the whole run, with what the tool and the picture make of it. */
+    struct FactoryMap
     {
-        static const std::array<juce::ValueTree, CtMode::numMappedModes> maps {
-            CtMap (CtMode (0)).getState(), CtMap (CtMode (1)).getState(), CtMap (CtMode (2)).getState(), CtMap (CtMode (3)).getState()
-        };
-        return maps[(size_t) mode];
-    }
-
-    /** A map made from the input's decisions. */
-    juce::ValueTree madeMap (fuzz::Input& in, int mode)
-    {
-        auto map = factoryMap (mode).createCopy();
-
-        map.setProperty (Tags::name, fuzz::textFrom (in, 47), nullptr);
-
-        static const char* types[] { "note", "cc", "pitch", "", "sysex" };
-        for (auto control : map.getChildWithName (Tags::controls))
+        explicit FactoryMap (int mode)
+            : tree (CtMap (CtMode (mode)).getState()),
+              rows (MapReport::read (CtMap (tree))),
+              rowsById (rows.byId()),
+              content (MapPicture::describe (CtMap (tree), false, {}))
         {
-            if (in.byte() < 192)
-                continue;
-
-            control.setProperty (Tags::type, types[in.byte() % 5], nullptr);
-            control.setProperty (Tags::chan, numberText (in, 1, 16), nullptr);
-            control.setProperty (Tags::value, numberText (in, 0, 255), nullptr);
         }
 
-        return map;
+        juce::ValueTree tree;
+        MapReport::MapRows rows;
+        std::map<int, MapReport::ControlRow> rowsById;
+        MapPicture::Content content;
+    };
+
+    std::array<FactoryMap, CtMode::numMappedModes>& factoryMaps()
+    {
+        static std::array<FactoryMap, CtMode::numMappedModes> maps { FactoryMap (0), FactoryMap (1), FactoryMap (2), FactoryMap (3) };
+        return maps;
     }
 
-    /** The whole of a loaded map's JSON, within the ranges the help states. */
-    void checkJson (const juce::String& text)
+    /** Puts a factory map back as it was, whichever way an input ends. */
+    struct Restorer
+    {
+        explicit Restorer (juce::ValueTree m) : map (m), name (m.getProperty (Tags::name)) {}
+
+        ~Restorer()
+        {
+            // Last edited first, as a control may have been edited twice.
+            for (auto e = edited.rbegin(); e != edited.rend(); ++e)
+                e->first.copyPropertiesFrom (e->second, nullptr);
+            map.setProperty (Tags::name, name, nullptr);
+        }
+
+        juce::ValueTree map;
+        juce::var name;
+        std::vector<std::pair<juce::ValueTree, juce::ValueTree>> edited;   // a control, and it before
+    };
+
+    /** A loaded map's JSON, `count` controls in ascending id, within the ranges the help states. */
+    void checkJson (const juce::String& text, int count)
     {
         static const juce::StringArray slugs { "mackie", "logic", "pro-tools", "user-defined" };
         static const juce::StringArray kinds { "button", "knob", "jog-wheel", "fader", "master-fader" };
@@ -77,12 +95,14 @@ namespace
         expect (slugs.contains (parsed["mode"]["slug"].toString()));
 
         const auto* controls = parsed["controls"].getArray();
-        expect (controls != nullptr && controls->size() == numControls);
+        expect (controls != nullptr && controls->size() == count);
 
-        for (int i = 0; i < numControls; ++i)
+        int previous = 0;
+        for (const auto& control : *controls)
         {
-            const auto& control = controls->getReference (i);
-            expect ((int) control["id"] == i + 1);
+            const int id = control["id"];
+            expect (id > previous && id <= numControls);
+            previous = id;
             expect (kinds.contains (control["kind"].toString()) && types.contains (control["type"].toString()));
             expect (juce::isPositiveAndNotGreaterThan ((int) control["channel"] - 1, 15));
             expect (juce::isPositiveAndNotGreaterThan ((int) control["value"], 255));
@@ -90,82 +110,126 @@ namespace
         }
     }
 
-    /** One core for the whole run, on a simulated surface; it never writes its settings. */
-    struct Loader
+    /** show, diff against `other`, for these rows: the checks that hold for any part of a map. */
+    void checkReport (const MapReport::MapRows& rows, const MapReport::MapRows& other)
     {
-        Loader() : ports (config()), core (ports) { core.setSavesSettingsOnExit (false); }
+        checkJson (MapReport::json (rows), (int) rows.controls.size());
 
-        static tesk::SimulatedProduct::Config config()
-        {
-            tesk::SimulatedProduct::Config c;
-            c.powerOnTransfer = Messages::powerOnTransfer;
-            return c;
-        }
+        const auto table = MapReport::table (rows);
+        expect (table.size() == 2 + (int) rows.controls.size() && fuzz::keepsToItsRows (table));
 
-        tesk::SimulatedMidiPorts ports;
-        KelvoProX core;
-    };
+        const auto lines = MapReport::diff (rows, other);
+        expect (fuzz::keepsToItsRows (lines));
+        expect (lines.size() <= 2 + 2 * (int) rows.controls.size());
+        expect (&rows != &other || lines.isEmpty());
+    }
 
-    /** Now and then: drawing a PNG takes far longer than everything else here. */
-    bool drawsPngNow (const uint8_t* data, size_t size)
+    bool sameContent (const MapPicture::Content& a, const MapPicture::Content& b)
+    {
+        for (size_t i = 0; i < a.controls.size(); ++i)
+            if (a.controls[i].text != b.controls[i].text || a.controls[i].changed != b.controls[i].changed)
+                return false;
+        return a.name == b.name && a.mode == b.mode && a.xs == b.xs;
+    }
+
+    /** A hash of the input: which inputs take the long way. */
+    uint32_t hashOf (const uint8_t* data, size_t size)
     {
         uint32_t hash = 2166136261u;
         for (size_t i = 0; i < size; ++i)
             hash = (hash ^ data[i]) * 16777619u;
-        return hash % 512 == 0;
+        return hash;
     }
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static Loader loader;
-    auto& kelvo = loader.core;
+    auto& maps = factoryMaps();
 
     fuzz::Input in (data, size);
     const auto first = in.byte();
+    const int mode = first & 3;
+    const bool xs = (first & 4) != 0;
+    auto& factory = maps[(size_t) mode];
 
-    juce::ValueTree tree;
-    if ((first & 0x80) != 0)
+    Restorer restorer (factory.tree);
+    const auto name = fuzz::textFrom (in, 47);
+    factory.tree.setProperty (Tags::name, name, nullptr);
+
+    static const char* types[] { "note", "cc", "pitch", "", "sysex" };
+    const auto controls = factory.tree.getChildWithName (Tags::controls);
+    std::map<int, juce::ValueTree> editedControls;   // by id
+
+    for (int edits = in.byte() % 8; edits > 0; --edits)
     {
-        const auto loaded = kelvo.openMapData (data + 1, size - 1);
-        kelvo.getUndoManager().clearUndoHistory();
-        if (loaded.failed())
-            return 0;
-        tree = kelvo.getCurrentMap().getState();
-    }
-    else
-    {
-        tree = madeMap (in, first & 3);
-        if (SavedMaps::checkMap (tree).failed())
-            return 0;
+        auto control = controls.getChild (in.byte() % controls.getNumChildren());
+        restorer.edited.emplace_back (control, control.createCopy());
+        editedControls[Defa::getCid (control)] = control;
+
+        control.setProperty (Tags::type, types[in.byte() % 5], nullptr);
+        control.setProperty (Tags::chan, numberText (in, 1, 16), nullptr);
+        control.setProperty (Tags::value, numberText (in, 0, 255), nullptr);
     }
 
-    const CtMap map (tree);
-    const auto rows = MapReport::read (map);
+    // Only the edited controls can make the map one the loader refuses; the long way checks that
+    // the whole map's check agrees.
+    for (const auto& entry : editedControls)
+        if (SavedMaps::checkControl (entry.second).failed())
+            return 0;
 
-    checkJson (MapReport::json (rows));
+    const CtMap map (factory.tree);
 
-    const auto table = MapReport::table (rows);
-    expect (table.size() == 2 + numControls && fuzz::keepsToItsRows (table));
+    // The edited controls' rows, and the other side of the diff: the same controls of a mode's
+    // factory map, or of the map itself.
+    MapReport::MapRows edited { mode, factory.rows.slug, {} };
+    for (const auto& [id, control] : editedControls)
+        edited.controls.push_back (MapReport::rowOf (mode, control));
 
-    // The other side: the same map, or a mode's factory map.
     const auto otherMode = in.byte() % 5;
-    static const std::array<MapReport::MapRows, CtMode::numMappedModes> factoryRows {
-        MapReport::read (CtMap (factoryMap (0))), MapReport::read (CtMap (factoryMap (1))),
-        MapReport::read (CtMap (factoryMap (2))), MapReport::read (CtMap (factoryMap (3)))
-    };
-    const auto& other = otherMode == 4 ? rows : factoryRows[otherMode];
-    const auto lines = MapReport::diff (rows, other);
-    expect (fuzz::keepsToItsRows (lines));
-    expect (otherMode != 4 || lines.isEmpty());
-    expect (lines.size() <= 2 + 2 * numControls);
+    const auto* other = otherMode == 4 ? nullptr : &maps[otherMode];
+    MapReport::MapRows otherEdited;
+    if (other != nullptr)
+    {
+        otherEdited = { other->rows.mode, other->rows.slug, {} };
+        for (const auto& entry : editedControls)
+            otherEdited.controls.push_back (other->rowsById.at (entry.first));
+    }
+    checkReport (edited, other != nullptr ? otherEdited : edited);
 
-    // The picture's title holds the map's name as the file gave it.
-    const bool xs = (in.byte() & 1) != 0;
-    const auto scene = MapPicture::layOut (MapPicture::describe (map, xs, map.getState().getProperty (Tags::name).toString()));
+    // The picture's texts that the input made: its title holds the name as the map gave it, and
+    // each edited control its own text, in an SVG of their own.
+    std::vector<std::pair<int, MapPicture::ControlText>> editedTexts;
+    Picture::Scene texts;
+    texts.width = 400;
+    texts.height = 20 * (1 + (int) editedControls.size());
+    texts.text (name, 0, 0, 400, 20, 22.0f, 0xff000000, true);
+    for (const auto& [id, control] : editedControls)
+    {
+        const auto text = editedTexts.emplace_back (id, MapPicture::describeControl (map, id)).second;
+        texts.text (text.text, 0, 20.0f * (float) texts.shapes.size(), 60, 20, 9.0f, text.changed ? 0xffcc0000 : 0xff000000);
+    }
+    fuzz::checkSvg (texts);
+
+    const auto hash = hashOf (data, size);
+    if (hash % 512 != 0)
+        return 0;
+
+    // The long way: the whole map as the loader checks it and the tool prints it, and its whole
+    // picture.
+    expect (SavedMaps::checkMap (factory.tree).wasOk());
+    const auto rows = MapReport::read (map);
+    expect ((int) rows.controls.size() == numControls);
+    checkReport (rows, other != nullptr ? other->rows : rows);
+    auto content = factory.content;
+    content.name = name;
+    content.xs = xs;
+    for (const auto& [id, text] : editedTexts)
+        content.controls[(size_t) (id - 1)] = text;
+    expect (sameContent (MapPicture::describe (map, xs, name), content));
+    const auto scene = MapPicture::layOut (content);
     fuzz::checkSvg (scene);
 
-    if (drawsPngNow (data, size))
+    if (hash % 16384 == 0)
     {
         const auto png = Picture::toPng (scene, 1);
 

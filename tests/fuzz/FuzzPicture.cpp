@@ -2,22 +2,12 @@
 // and any text in any control's place (a map's value names and its file's name may hold anything
 // a file can). The SVG written for it must be well-formed XML to a conforming parser, at every
 // scale.
-#include "tests/fuzz/FuzzInput.h"
+#include "tests/fuzz/FuzzMapChecks.h"
 
 #include "picture/MapPicture.h"
 
-#include <expat.h>
-
-#include <cstdlib>
-
 namespace
 {
-    void expect (bool condition)
-    {
-        if (! condition)
-            std::abort();
-    }
-
     /** Text of up to `longest` characters: a byte below 0xF0 is that character; one above it
         starts a code point of any plane taken from the next three bytes, surrogates and
         non-characters included, which the writer must leave out. */
@@ -41,14 +31,6 @@ namespace
 
         return result;
     }
-
-    bool isWellFormedXml (const juce::MemoryBlock& document)
-    {
-        const auto parser = XML_ParserCreate ("UTF-8");
-        const auto status = XML_Parse (parser, static_cast<const char*> (document.getData()), (int) document.getSize(), XML_TRUE);
-        XML_ParserFree (parser);
-        return status == XML_STATUS_OK;
-    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -68,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         control.text = text (input, 48);
     }
 
-    expect (isWellFormedXml (Picture::toSvgBytes (MapPicture::layOut (content), scale)));
+    fuzz::checkSvg (MapPicture::layOut (content), scale);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "model/ControlEdit.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         ControlEdit::setValue (control, input.byte());
     }
 
-    const SurfaceMessages::ControlIndex index (map);
+    // A factory map's index is the same on every input; an edited map's is made for it.
+    static const std::array<SurfaceMessages::ControlIndex, 4> factoryIndexes {
+        SurfaceMessages::ControlIndex (maps[0]), SurfaceMessages::ControlIndex (maps[1]),
+        SurfaceMessages::ControlIndex (maps[2]), SurfaceMessages::ControlIndex (maps[3])
+    };
+    std::optional<SurfaceMessages::ControlIndex> editedIndex;
+    if (! edited.empty())
+        editedIndex.emplace (map);
+    const auto& index = editedIndex ? *editedIndex : factoryIndexes[(size_t) (&map - maps.data())];
     TrafficQueue queue (8);
     MonitorHistory history (16, 0.0);
 

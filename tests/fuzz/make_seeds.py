@@ -172,26 +172,38 @@ def settings_restore(tesk):
     write("settings_restore", "text-not-modes", b"\x00<settings><a/></settings>")
 
 
-def map_outputs(tesk):
-    # First byte with its top bit set: a map file follows. Otherwise the low two bits are the
-    # mode of a made map, then the name's length and characters (240 and above: characters that
-    # drive a terminal), a byte per control (192 and above: then a type, and a channel and a
-    # value, each a choice byte, 224 and above for an odd text, and a number), the other side of
-    # the diff (4: the same map) and whether the picture is the XS's.
-    factory = [0] * 114
-    for mode in range(4):
-        write("map_outputs", "made-mode-%d" % mode, bytes([mode, 9]) + b"Made map " + bytes(factory) + bytes([4, mode & 1]))
+def map_outputs():
+    # The mode in the low two bits of the first byte, 4 for the XS's picture; the name's length and
+    # characters (240 and above: characters that drive a terminal); the number of edits, each a
+    # control, a type, a channel and a value (each a choice byte, 224 and above for an odd text,
+    # and a number); the other side of the diff (4: the same map). Bytes after that only choose
+    # which inputs take the long way (the FNV-1a hash of the input, 0 modulo 512). No seed draws
+    # the PNG (0 modulo 16384): drawing it under the sanitizers takes a good part of a second,
+    # which every short run would spend at its start.
+    def fnv(data):
+        hash = 2166136261
+        for b in data:
+            hash = ((hash ^ b) * 16777619) & 0xFFFFFFFF
+        return hash
 
-    edited = []
-    for i in range(114):
-        edited += [200, i % 4, 0, i % 16, 0, i * 7 % 256] if i % 9 == 0 else [0]
-    write("map_outputs", "made-edited", bytes([3, 4]) + b"Edit" + bytes(edited) + bytes([0, 0]))
-    write("map_outputs", "made-name-that-drives-a-terminal", bytes([1, 8, 65, 240, 241, 242, 243, 246, 247, 66]) + bytes(factory) + bytes([2, 0]))
-    write("map_outputs", "made-odd-numbers", bytes([3, 0]) + bytes([200, 1, 230, 224] + [0] * 113) + bytes([3, 1]))
-    maps = factory_maps(tesk)
-    for slug, text in maps.items():
-        write("map_outputs", "file-" + slug, b"\x80" + text)
-    write("map_outputs", "file-slug-with-blanks", b"\x80" + maps["logic"].replace(b'mode="logic"', b'mode=" logic "'))
+    def taking_the_long_way(data, modulo):
+        for tail in range(1 << 16):
+            candidate = data + tail.to_bytes(2, "little")
+            if fnv(candidate) % modulo == 0:
+                return candidate
+        raise RuntimeError("no tail found")
+
+    for mode in range(4):
+        write("map_outputs", "made-mode-%d" % mode, bytes([mode | (mode & 1) << 2, 9]) + b"Made map " + bytes([0, 4]))
+
+    edits = []
+    for i in range(4):
+        edits += [i * 29 % 114, i % 4, 0, i % 16, 0, i * 7 % 256]
+    edited = bytes([3, 4]) + b"Edit" + bytes([4] + edits + [0])
+    write("map_outputs", "made-edited", edited)
+    write("map_outputs", "made-edited-whole-map", taking_the_long_way(edited, 512))
+    write("map_outputs", "made-name-that-drives-a-terminal", bytes([1, 8, 65, 240, 241, 242, 243, 246, 247, 66, 0, 2]))
+    write("map_outputs", "made-odd-numbers", bytes([7, 0, 2, 0, 1, 230, 224, 113, 1, 0, 3, 0, 64, 3]))
 
 
 def map_pieces():
@@ -226,7 +238,7 @@ def main():
     loader()
     surface_traffic()
     settings_restore(args.tesk)
-    map_outputs(args.tesk)
+    map_outputs()
     map_pieces()
 
 
