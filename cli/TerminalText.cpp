@@ -14,6 +14,10 @@ namespace
 
 juce::String terminalText (const juce::String& text)
 {
+    // Nearly every text has nothing to escape: it goes out as it is, not copied a character at a time.
+    if (! drivesTheTerminal (text))
+        return text;
+
     juce::String escaped;
     escaped.preallocateBytes (text.getNumBytesAsUTF8());
 
@@ -26,7 +30,7 @@ juce::String terminalText (const juce::String& text)
         else if (reorders (c))
             escaped << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
         else
-            escaped << juce::String::charToString (c);
+            escaped += c;
     }
 
     return escaped;
