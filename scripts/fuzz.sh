@@ -26,12 +26,16 @@ run_target() {
     # Every command of the loader's input can be a whole block of 530 messages: short inputs keep
     # it at a useful pace.
     [ "$target" = simulated_loader ] && length=(-max_len=192)
-    # A few hundred messages make every filter and format path; longer inputs only slow it down.
-    [ "$target" = surface_traffic ] && length=(-max_len=2048)
+    # Some fifty messages, each under a filter of its own, fill the queue and the history many times
+    # over and make every filter and format path; longer inputs only slow it down.
+    [ "$target" = surface_traffic ] && length=(-max_len=512)
     # Four maps compressed fit in 4 kB; the same as text would not, and would only slow it down.
     [ "$target" = settings_restore ] && length=(-max_len=4096)
     # A few rows and text boxes make every escape; longer inputs only slow it down.
     [ "$target" = map_pieces ] && length=(-max_len=512)
+    # A name, seven edits and the other side of the diff take under 100 bytes; what follows only
+    # changes which inputs take the long way.
+    [ "$target" = map_outputs ] && length=(-max_len=128)
     # -timeout: one input may take at most 10 s; -rss_limit_mb: the sanitizers' own memory counts too.
     build-sanitize/tests/fuzz_"$target" "${length[@]}" -max_total_time="$seconds" -runs="${TESK_FUZZ_RUNS:--1}" -timeout=10 -rss_limit_mb=2560 \
         -print_final_stats=1 -print_funcs=0 -artifact_prefix="$work/findings/$target-" \

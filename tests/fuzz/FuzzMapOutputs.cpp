@@ -8,9 +8,9 @@
 // the edited controls differ from the factory's, so every input writes and checks the rows and
 // the picture texts (the name, the edited controls') of those. One input in 512 takes the long
 // way: the loader's check of the whole map must agree, the whole map's JSON, table and diff are
-// written and checked, the picture of the whole map must be the one made control by control, and
-// its SVG is checked; now and then it draws the PNG too. (Reading map files is the map_file
-// target's.)
+// written and checked, the picture of the whole map must be the one made control by control and
+// its SVG well-formed, and the input's texts are drawn as a PNG. (Reading map files is the
+// map_file target's.)
 //
 // Bytes: the mode (low two bits) and whether the picture is the XS's, the name's length and
 // characters, the number of edits, each a control, a message type, a channel and a value (now
@@ -226,20 +226,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (const auto& [id, text] : editedTexts)
         content.controls[(size_t) (id - 1)] = text;
     expect (sameContent (MapPicture::describe (map, xs, name), content));
-    const auto scene = MapPicture::layOut (content);
-    fuzz::checkSvg (scene);
+    fuzz::checkSvg (MapPicture::layOut (content));
 
-    if (hash % 16384 == 0)
-    {
-        const auto png = Picture::toPng (scene, 1);
+    // The input's texts drawn: the whole picture would take seconds under the sanitizers, and its
+    // other shapes are the same on every input.
+    const auto png = Picture::toPng (texts, 1);
 
-        // Drawing text fills the framework's glyph cache, which only its shutdown empties; that
-        // must come before the cache's own leak counters, made while drawing, go at exit.
-        static const int shutdownAtExit = std::atexit ([] { juce::DeletedAtShutdown::deleteAll(); });
-        juce::ignoreUnused (shutdownAtExit);
-        const auto image = juce::PNGImageFormat::loadFrom (png.getData(), png.getSize());
-        expect (image.getWidth() == scene.width && image.getHeight() == scene.height);
-    }
+    // Drawing text fills the framework's glyph cache, which only its shutdown empties; that must
+    // come before the cache's own leak counters, made while drawing, go at exit.
+    static const int shutdownAtExit = std::atexit ([] { juce::DeletedAtShutdown::deleteAll(); });
+    juce::ignoreUnused (shutdownAtExit);
+    const auto image = juce::PNGImageFormat::loadFrom (png.getData(), png.getSize());
+    expect (image.getWidth() == texts.width && image.getHeight() == texts.height);
 
     return 0;
 }

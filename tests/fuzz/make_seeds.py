@@ -177,9 +177,7 @@ def map_outputs():
     # characters (240 and above: characters that drive a terminal); the number of edits, each a
     # control, a type, a channel and a value (each a choice byte, 224 and above for an odd text,
     # and a number); the other side of the diff (4: the same map). Bytes after that only choose
-    # which inputs take the long way (the FNV-1a hash of the input, 0 modulo 512). No seed draws
-    # the PNG (0 modulo 16384): drawing it under the sanitizers takes a good part of a second,
-    # which every short run would spend at its start.
+    # which inputs take the long way (the FNV-1a hash of the input, 0 modulo 512).
     def fnv(data):
         hash = 2166136261
         for b in data:
