@@ -58,10 +58,11 @@ class Editor:
 
     def connect(self):
         """Connect, and the dialog's Connect button: the simulated surface becomes the output. A
-        dialog may drop a click made as it opens, on a loaded display: clicked again until it
-        closes."""
-        self.click(CONNECT_BUTTON)
-        dialog = e.wait_for_window(self.display, "^Select your device$", timeout=10)
+        loaded display may drop either click: Connect is clicked again until the dialog opens, its
+        button until it closes."""
+        dialog = e.click_until(self.display, self.window, *CONNECT_BUTTON,
+                               lambda: (e.find_windows(self.display, "^Select your device$") or [None])[0],
+                               timeout=30, retry_after=5.0, what="the device dialog to open")
         e.click_until(self.display, dialog, *DIALOG_CONNECT_BUTTON,
                       lambda: not e.find_windows(self.display, "^Select your device$"),
                       timeout=20, retry_after=2.0, what="the dialog to close")

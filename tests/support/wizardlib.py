@@ -30,6 +30,14 @@ def request_logged(log_path):
     return os.path.exists(log_path) and "F0 1D 03 00 5E" in open(log_path).read()
 
 
+def request_upgrade(display, wizard, x, y, log_path):
+    """Erase, clicked again only while the device has not logged the request: a loaded display
+    now and then drops a click. The second click waits long, as one made while the device is
+    already restarting finds its port gone (seen on a machine loaded far beyond the test run)."""
+    e.click_until(display, wizard, x, y, lambda: request_logged(log_path),
+                  timeout=45, retry_after=15.0, what="the upgrade request")
+
+
 def confirm_write(display, expected_text_start=None):
     """Answers the question asked before anything is written ("Write Firmware") with its default, OK."""
     confirm = e.wait_for_window(display, "^Write Firmware$", timeout=30)

@@ -60,11 +60,7 @@ def main():
         shot("3-step1-connected", wizard)
 
         # Step 2: the request; the device restarts into its loader.
-        # Made again only while the device has not logged the request: a loaded display now and
-        # then drops a click.
-        e.click_until(display, wizard, x0 + 96 + 45, 102,
-                      lambda: w.request_logged(log_path),
-                      retry_after=5.0, what="the upgrade request")
+        w.request_upgrade(display, wizard, x0 + 96 + 45, 102, log_path)
         shot("4-step2-erase", wizard)
 
         # Step 3: the loader's port, which the chooser now lists first; its button waits out

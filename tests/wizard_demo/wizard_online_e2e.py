@@ -62,10 +62,7 @@ def main():
             press_ok(e.wait_for_window(display, "^Choose Your Norvik Device$"))
             e.wait_for_window(display, "^Firmware Upgrade: KelvoPro X$")
 
-            # Made again only while the device has not logged the request (a dropped click).
-            e.click_until(display, wizard, x0 + 96 + 45, 102,
-                          lambda: w.request_logged(log_path),
-                          retry_after=5.0, what="the upgrade request")
+            w.request_upgrade(display, wizard, x0 + 96 + 45, 102, log_path)
             # Step 3's button waits out step 2's own pause.
             press_ok(e.click_until(display, wizard, x0 + 96 * 2 + 45, 102,
                                    lambda: e.find_windows(display, "^Choose Your Norvik Device$"),
