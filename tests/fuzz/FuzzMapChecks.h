@@ -6,6 +6,7 @@
 
 #include "cli/TerminalText.h"
 #include "picture/Scene.h"
+
 #include <expat.h>
 
 #include <cstdlib>

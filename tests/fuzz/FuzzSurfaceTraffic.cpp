@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // The factory map of each offered mode, made once; what an input edits is put back after it.
     static const std::array<CtMap, 4> maps { CtMap (CtMode (0)), CtMap (CtMode (1)), CtMap (CtMode (2)), CtMap (CtMode (3)) };
-    const auto& map = maps[(size_t) (input.byte() % 4)];
+    const auto mode = (size_t) (input.byte() % 4);
+    const auto& map = maps[mode];
     std::vector<std::pair<juce::ValueTree, juce::ValueTree>> edited;   // a control, and it before
 
     // A few controls edited, as a User Defined map would be (any id, type, channel and value).
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     std::optional<SurfaceMessages::ControlIndex> editedIndex;
     if (! edited.empty())
         editedIndex.emplace (map);
-    const auto& index = editedIndex ? *editedIndex : factoryIndexes[(size_t) (&map - maps.data())];
+    const auto& index = editedIndex ? *editedIndex : factoryIndexes[mode];
     TrafficQueue queue (8);
     MonitorHistory history (16, 0.0);
 
