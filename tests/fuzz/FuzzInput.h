@@ -12,6 +12,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 namespace fuzz
 {
 
+/** Whether an input is one of about one in `every` that a target checks the whole of: chosen by
+    a hash of its bytes, so the same input always takes the same way. */
+inline bool takesTheLongWay (const uint8_t* data, size_t size, uint32_t every)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash % every == 0;
+}
+
 /** Reads a fuzzer's bytes as a stream of small decisions. Past the end every read gives zero. */
 class Input
 {

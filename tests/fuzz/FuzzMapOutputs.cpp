@@ -131,15 +131,6 @@ namespace
                 return false;
         return a.name == b.name && a.mode == b.mode && a.xs == b.xs;
     }
-
-    /** A hash of the input: which inputs take the long way. */
-    uint32_t hashOf (const uint8_t* data, size_t size)
-    {
-        uint32_t hash = 2166136261u;
-        for (size_t i = 0; i < size; ++i)
-            hash = (hash ^ data[i]) * 16777619u;
-        return hash;
-    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -210,8 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
     fuzz::checkSvg (texts);
 
-    const auto hash = hashOf (data, size);
-    if (hash % 512 != 0)
+    if (! fuzz::takesTheLongWay (data, size, 512))
         return 0;
 
     // The long way: the whole map as the loader checks it and the tool prints it, and its whole

@@ -2,9 +2,16 @@
 // and any text in any control's place (a map's value names and its file's name may hold anything
 // a file can). The SVG written for it must be well-formed XML to a conforming parser, at every
 // scale.
+//
+// Every input is laid out whole; the SVG checked is that of the picture's texts, where the
+// input's own texts land, as the other shapes of a picture are the same for every input of its
+// model. One input in 32 takes the long way: the whole picture's SVG.
 #include "tests/fuzz/FuzzMapChecks.h"
 
 #include "picture/MapPicture.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -13,23 +20,23 @@ namespace
         non-characters included, which the writer must leave out. */
     juce::String text (fuzz::Input& input, int longest)
     {
-        juce::String result;
+        // Collected as code points and made a string once: a string grown a character at a
+        // time allocates for every character.
+        juce::juce_wchar characters[128] {};
+        static_assert (std::size (characters) > 80);
+        size_t count = 0;
 
         for (int length = input.byte() % (longest + 1); length > 0 && ! input.empty(); --length)
         {
             const auto b = input.byte();
-            if (b < 0xF0)
-            {
-                result << juce::String::charToString ((juce::juce_wchar) b);
-                continue;
-            }
-
-            const auto codePoint = ((juce::uint32) input.byte() << 16 | (juce::uint32) input.byte() << 8 | input.byte()) % 0x110000u;
+            const auto codePoint = b < 0xF0 ? (juce::juce_wchar) b
+                                            : (juce::juce_wchar) (((juce::uint32) input.byte() << 16 | (juce::uint32) input.byte() << 8
+                                                                   | input.byte()) % 0x110000u);
             if (codePoint != 0)
-                result << juce::String::charToString ((juce::juce_wchar) codePoint);
+                characters[count++] = codePoint;
         }
 
-        return result;
+        return juce::String (juce::CharPointer_UTF32 (characters));
     }
 }
 
@@ -50,6 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         control.text = text (input, 48);
     }
 
-    fuzz::checkSvg (MapPicture::layOut (content), scale);
+    auto scene = MapPicture::layOut (content);
+
+    if (! fuzz::takesTheLongWay (data, size, 32))
+    {
+        auto& shapes = scene.shapes;
+        shapes.erase (std::remove_if (shapes.begin(), shapes.end(), [] (const auto& shape) { return shape.text.isEmpty(); }),
+                      shapes.end());
+    }
+
+    fuzz::checkSvg (scene, scale);
     return 0;
 }
