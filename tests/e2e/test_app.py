@@ -34,13 +34,7 @@ def main():
 
             # Linux has no application menu: the About item is offered on a right click in the
             # window's background (here beside the logos), and opens its dialog; Escape closes it.
-            # Made again while no menu shows: a loaded display now and then drops the first click.
-            menu = e.click_until(display, window, 150, 40, lambda: e.find_windows(display, "^menu$"),
-                                 timeout=16, retry_after=4.0, what="the window's menu", button=3)[0]
-            # A menu ignores clicks in its first moments (as stray ones from opening it): clicked
-            # again while it stays open.
-            e.click_until(display, menu, 20, 10, lambda: not e.find_windows(display, "^menu$"),
-                          timeout=10, retry_after=0.5, what="the menu to take the click")
+            e.choose_from_menu(display, window, (150, 40), (20, 10))
             about = e.wait_for_window(display, r"^About Kelvo Pro X/XS$", timeout=10)
             e.key(display, about, "Escape")
             e.wait_until(lambda: not e.find_windows(display, r"^About Kelvo Pro X/XS$"), 10,

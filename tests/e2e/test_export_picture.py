@@ -4,7 +4,6 @@ same map file, and so is the SVG of the XS picture after a click on the wordmark
 
 import argparse
 import os
-import subprocess
 import xml.etree.ElementTree as ET
 
 import e2elib as e
@@ -17,13 +16,7 @@ WORDMARK = (300, 45)           # a click switches between the X and XS pictures
 
 
 def export(editor, path):
-    e.xdotool(editor.display, "mousemove", "--window", editor.window, *MENU_SPOT)
-    e.xdotool(editor.display, "click", "3")
-    menu = e.wait_for_window(editor.display, "^menu$", timeout=10)
-    # A menu ignores clicks in its first moments (as stray ones from opening it): clicked again
-    # while it stays open.
-    e.click_until(editor.display, menu, *EXPORT_ITEM, lambda: not e.find_windows(editor.display, "^menu$"),
-                  timeout=10, retry_after=0.5, what="the menu to take the click")
+    e.choose_from_menu(editor.display, editor.window, MENU_SPOT, EXPORT_ITEM)
     editor.choose_file("Export Picture", path)
     e.wait_until(lambda: os.path.exists(path), 10, what="the picture " + path)
 
@@ -54,32 +47,29 @@ def main():
                 control.set("value", "77")
         tree.write(path, xml_declaration=True, encoding="UTF-8")
 
-        process = subprocess.Popen([args.app, path], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        try:
-            window = e.wait_for_window(display, ANY_TITLE + ".*studio", timeout=30)
-            e.settled_geometry(display, window)
-            editor = Editor(display, window, shots)
+        # Ended by the test's runner on a failure, after the display has been shot.
+        process = e.start([args.app, path], env, "editor")
+        window = e.wait_for_window(display, ANY_TITLE + ".*studio", timeout=30)
+        e.settled_geometry(display, window)
+        editor = Editor(display, window, shots)
 
-            exported = os.path.join(root, "exported.png")
-            export(editor, exported)
-            run("render", "studio.tesk", "--out", "rendered.png")
-            e.check(same_bytes(exported, os.path.join(root, "rendered.png")),
-                    "Export Picture's PNG differs from tesk render's")
+        exported = os.path.join(root, "exported.png")
+        export(editor, exported)
+        run("render", "studio.tesk", "--out", "rendered.png")
+        e.check(same_bytes(exported, os.path.join(root, "rendered.png")),
+                "Export Picture's PNG differs from tesk render's")
 
-            editor.click(WORDMARK)
-            e.wait_until(lambda: e.window_geometry(display, window)[2] == 548, 10, what="the XS picture")
-            exported = os.path.join(root, "exported-xs.svg")
-            export(editor, exported)
-            run("render", "studio.tesk", "--model", "xs", "--out", "rendered-xs.svg")
-            e.check(same_bytes(exported, os.path.join(root, "rendered-xs.svg")),
-                    "Export Picture's SVG of the XS differs from tesk render's")
-            editor.shot("after-export")
+        editor.click(WORDMARK)
+        e.wait_until(lambda: e.window_geometry(display, window)[2] == 548, 10, what="the XS picture")
+        exported = os.path.join(root, "exported-xs.svg")
+        export(editor, exported)
+        run("render", "studio.tesk", "--model", "xs", "--out", "rendered-xs.svg")
+        e.check(same_bytes(exported, os.path.join(root, "rendered-xs.svg")),
+                "Export Picture's SVG of the XS differs from tesk render's")
+        editor.shot("after-export")
 
-            e.key(display, window, "Escape")
-            e.check(process.wait(timeout=20) == 0, "the editor did not end cleanly")
-        finally:
-            if process.poll() is None:
-                process.kill()
+        e.key(display, window, "Escape")
+        e.check(process.wait(timeout=20) == 0, "the editor did not end cleanly")
 
 
 if __name__ == "__main__":

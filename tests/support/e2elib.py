@@ -229,6 +229,17 @@ def click_until(display, window, x, y, effect, timeout=30, retry_after=3.0, what
                 raise
 
 
+def choose_from_menu(display, window, spot, item):
+    """Opens a window's menu with a right click at `spot` and clicks the item at `item` in it.
+    The right click is made again while no menu shows (a loaded display now and then drops the
+    first click); the item again while the menu stays open (a menu ignores clicks in its first
+    moments, as stray ones from opening it)."""
+    menu = click_until(display, window, *spot, lambda: find_windows(display, "^menu$"),
+                       timeout=16, retry_after=4.0, what="the window's menu", button=3)[0]
+    click_until(display, menu, *item, lambda: not find_windows(display, "^menu$"),
+                timeout=10, retry_after=0.5, what="the menu to take the click")
+
+
 def key(display, window, *keys):
     """Types keys into a window as a user would (focus, then real key events). The window may
     close in response, so the tool's status is not a verdict; check the effect instead."""
