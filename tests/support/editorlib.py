@@ -61,8 +61,8 @@ class Editor:
         loaded display may drop either click: Connect is clicked again until the dialog opens, its
         button until it closes."""
         dialog = e.click_until(self.display, self.window, *CONNECT_BUTTON,
-                               lambda: (e.find_windows(self.display, "^Select your device$") or [None])[0],
-                               timeout=30, retry_after=5.0, what="the device dialog to open")
+                               lambda: e.find_windows(self.display, "^Select your device$"),
+                               timeout=30, retry_after=5.0, what="the device dialog to open")[0]
         e.click_until(self.display, dialog, *DIALOG_CONNECT_BUTTON,
                       lambda: not e.find_windows(self.display, "^Select your device$"),
                       timeout=20, retry_after=2.0, what="the dialog to close")
