@@ -59,7 +59,10 @@ void TooltipHost::timerCallback()
 {
     const auto restedMs = (int) (juce::Time::getMillisecondCounter() - lastActivityMs);
 
-    if (window != nullptr && window->isVisible() && restedMs < restWithTipMs)
+    // A tip that is due but not shown yet keeps the window as a shown one does: on a loaded
+    // machine the window's own poll can come after this, and the pointer resting on a control
+    // would then never get its tip.
+    if (window != nullptr && (window->isVisible() || tipIsDue()) && restedMs < restWithTipMs)
     {
         startTimer (restWithTipMs - restedMs);
         return;
@@ -67,4 +70,10 @@ void TooltipHost::timerCallback()
 
     stopTimer();
     window.reset();
+}
+
+bool TooltipHost::tipIsDue() const
+{
+    auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    return under != nullptr && window->getTipFor (*under).isNotEmpty();
 }

@@ -11,8 +11,8 @@
     times more for the window's sake, for as long as the window exists: kept for the program's
     life, they would wake it eighteen times a second with nobody at the machine. Here the window
     is made at the first pointer movement over a watched component, shows tips as it always does
-    (at once: no delay), and goes when the pointer has rested a second with no tip showing, or five
-    seconds with one (a tip left under a resting pointer goes, as on other desktops). */
+    (at once: no delay), and goes when the pointer has rested a second with no tip showing or due,
+    or five seconds with one (a tip left under a resting pointer goes, as on other desktops). */
 class TooltipHost final : private juce::MouseListener,
                           private juce::Timer
 {
@@ -49,6 +49,9 @@ private:
     void pointerMovedTo (juce::Point<int> screenPosition);
 
     void timerCallback() override;
+
+    /** Whether the pointer rests on something with a tip (which the window may not show yet). */
+    bool tipIsDue() const;
 
     juce::Array<juce::Component::SafePointer<juce::Component>> watched;
     std::unique_ptr<NamedTooltipWindow> window;

@@ -4,6 +4,7 @@ xdotool, screenshots, and isolated settings/runtime folders. Every wait is bound
 import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -35,6 +36,14 @@ class Program:
 
     def wait(self, timeout):
         return self.process.wait(timeout=timeout)
+
+    def stall(self, seconds):
+        """Stops the program for a while, as a loaded machine can."""
+        os.kill(self.process.pid, signal.SIGSTOP)
+        try:
+            time.sleep(seconds)
+        finally:
+            os.kill(self.process.pid, signal.SIGCONT)
 
     def kill(self):
         if self.process.poll() is None:
