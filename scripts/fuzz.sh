@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for SECONDS (default 60) each, as many at a time as there are cores,
-# starting from its seed corpus (TESK_FUZZ_RUNS=N stops a target after N inputs, if sooner). New inputs go to build-sanitize/fuzz/corpus/TARGET (the seeds
-# in tests/fuzz/corpus stay as they are); a crash, leak, time-out or memory blow-up leaves its
-# input in build-sanitize/fuzz/findings and makes this script fail.
+# Runs every fuzz target for SECONDS (default 60) each, one after another (TESK_FUZZ_JOBS=N runs
+# N at a time), starting from its seed corpus (TESK_FUZZ_RUNS=N stops a target after N inputs,
+# if sooner). New inputs go to build-sanitize/fuzz/corpus/TARGET (the seeds in tests/fuzz/corpus
+# stay as they are); a crash, leak, time-out or memory blow-up leaves its input in
+# build-sanitize/fuzz/findings and makes this script fail.
+#
+# One at a time by default: on the small virtual machines CI runs on, a busy neighbour on the
+# other core took up to 40 % of a target's inputs a second (map_outputs: 1,300 alone, 750 to 920
+# beside map_pieces, another map_outputs or a bare busy loop), so a short run fuzzes more, per
+# target, alone.
 #
 #   bash scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -44,7 +50,7 @@ run_target() {
 export -f run_target
 
 status=0
-printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_target "$@"' _ {} "$seconds" "$work" || status=1
+printf '%s\n' "${targets[@]}" | xargs -P "${TESK_FUZZ_JOBS:-1}" -I{} bash -c 'run_target "$@"' _ {} "$seconds" "$work" || status=1
 
 printf '%-18s %12s %8s %8s %s\n' target executions coverage features findings
 for target in "${targets[@]}"; do

@@ -1,17 +1,24 @@
 #pragma once
 
 // What the map outputs' fuzz targets share: text from the input, and the checks of the JSON, the
-// terminal lines and the SVG that the tool and the picture writer make.
+// terminal lines and the SVG that the tool and the picture writer make. The JSON and the SVG are
+// read by conforming parsers that build nothing (the framework's JSON parser, which builds a tree
+// of pooled names, took a third of map_outputs' time).
 #include "tests/fuzz/FuzzInput.h"
 
 #include "cli/TerminalText.h"
 #include "picture/Scene.h"
 
 #include <expat.h>
+#include <yajl/yajl_parse.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace fuzz
 {
@@ -47,12 +54,119 @@ namespace fuzz
         return true;
     }
 
-    inline juce::var parsedJson (const juce::String& text)
+    /** What show's JSON says, as a conforming parser that builds nothing reads it: a field that
+        is missing, or of another kind than the tool writes, keeps its mark (0, -1, empty, false),
+        which every check refuses. */
+    struct ShownMap
     {
-        juce::var parsed;
-        expect (juce::JSON::parse (text, parsed).wasOk());
-        expect ((int) parsed["format"] == 1 && parsed["controls"].isArray());
-        return parsed;
+        struct Control
+        {
+            int id = 0, channel = 0, value = -1;
+            std::string kind, type;
+            bool nameIsText = false;
+        };
+
+        int format = 0;
+        std::string slug;
+        bool controlsAreAList = false;
+        std::vector<Control> controls;
+    };
+
+    /** show's JSON, read with the controls a list of objects; must be well-formed JSON of format 1. */
+    inline ShownMap readShowJson (const juce::String& text)
+    {
+        struct Reader
+        {
+            ShownMap map;
+            int depth = 0;                 // objects and lists open
+            bool inControls = false;       // inside the controls' list, at depth 2
+            std::string rootKey, modeKey, controlKey;
+
+            /** The control the value at hand belongs to; an item of the list that is not an
+                object counts as a control with none of its fields. */
+            ShownMap::Control* control()
+            {
+                if (inControls && depth == 2)
+                    return &map.controls.emplace_back();
+                return inControls && depth == 3 ? &map.controls.back() : nullptr;
+            }
+
+            void number (const std::string& digits)
+            {
+                // The tool writes whole numbers only.
+                char* end = nullptr;
+                errno = 0;
+                const auto parsed = std::strtol (digits.c_str(), &end, 10);
+                const bool whole = errno == 0 && *end == 0 && parsed >= INT_MIN && parsed <= INT_MAX;
+
+                if (depth == 1 && rootKey == "format")
+                    map.format = whole ? (int) parsed : 0;
+                else if (auto* c = control(); c != nullptr && whole)
+                {
+                    if (controlKey == "id") c->id = (int) parsed;
+                    else if (controlKey == "channel") c->channel = (int) parsed;
+                    else if (controlKey == "value") c->value = (int) parsed;
+                }
+            }
+
+            void string (const std::string& value)
+            {
+                if (depth == 2 && ! inControls && rootKey == "mode" && modeKey == "slug")
+                    map.slug = value;
+                else if (auto* c = control())
+                {
+                    if (controlKey == "kind") c->kind = value;
+                    else if (controlKey == "type") c->type = value;
+                    else if (controlKey == "name") c->nameIsText = true;
+                }
+            }
+
+            void other() { control(); }
+
+            void open (bool list)
+            {
+                other();
+                ++depth;
+                if (list && depth == 2 && rootKey == "controls")
+                    inControls = map.controlsAreAList = true;
+            }
+
+            void close (bool list)
+            {
+                if (list && depth == 2)
+                    inControls = false;
+                --depth;
+            }
+
+            void key (const std::string& name)
+            {
+                (depth == 1 ? rootKey : depth == 2 ? modeKey : controlKey) = name;
+            }
+
+            static Reader& of (void* context) { return *static_cast<Reader*> (context); }
+            static std::string text (const unsigned char* chars, size_t length) { return { (const char*) chars, length }; }
+            static std::string text (const char* chars, size_t length) { return { chars, length }; }
+        } reader;
+
+        yajl_callbacks callbacks {};
+        callbacks.yajl_null = [] (void* r) { Reader::of (r).other(); return 1; };
+        callbacks.yajl_boolean = [] (void* r, int) { Reader::of (r).other(); return 1; };
+        callbacks.yajl_number = [] (void* r, const char* s, size_t n) { Reader::of (r).number (Reader::text (s, n)); return 1; };
+        callbacks.yajl_string = [] (void* r, const unsigned char* s, size_t n) { Reader::of (r).string (Reader::text (s, n)); return 1; };
+        callbacks.yajl_start_map = [] (void* r) { Reader::of (r).open (false); return 1; };
+        callbacks.yajl_map_key = [] (void* r, const unsigned char* s, size_t n) { Reader::of (r).key (Reader::text (s, n)); return 1; };
+        callbacks.yajl_end_map = [] (void* r) { Reader::of (r).close (false); return 1; };
+        callbacks.yajl_start_array = [] (void* r) { Reader::of (r).open (true); return 1; };
+        callbacks.yajl_end_array = [] (void* r) { Reader::of (r).close (true); return 1; };
+
+        const auto bytes = text.toStdString();
+        const auto parser = yajl_alloc (&callbacks, nullptr, &reader);
+        const auto status = yajl_parse (parser, (const unsigned char*) bytes.data(), bytes.size());
+        const auto completed = status == yajl_status_ok ? yajl_complete_parse (parser) : status;
+        yajl_free (parser);
+
+        expect (completed == yajl_status_ok && reader.map.format == 1 && reader.map.controlsAreAList);
+        return reader.map;
     }
 
     /** The SVG at a scale, read by a conforming parser that builds nothing: well-formed XML with

@@ -24,6 +24,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
@@ -84,29 +85,31 @@ namespace
         std::vector<std::pair<juce::ValueTree, juce::ValueTree>> edited;   // a control, and it before
     };
 
+    bool oneOf (const std::string& text, std::initializer_list<const char*> texts)
+    {
+        for (const auto* t : texts)
+            if (text == t)
+                return true;
+        return false;
+    }
+
     /** A loaded map's JSON, `count` controls in ascending id, within the ranges the help states. */
     void checkJson (const juce::String& text, int count)
     {
-        static const juce::StringArray slugs { "mackie", "logic", "pro-tools", "user-defined" };
-        static const juce::StringArray kinds { "button", "knob", "jog-wheel", "fader", "master-fader" };
-        static const juce::StringArray types { "note", "cc", "pitch", "" };
-
-        const auto parsed = fuzz::parsedJson (text);
-        expect (slugs.contains (parsed["mode"]["slug"].toString()));
-
-        const auto* controls = parsed["controls"].getArray();
-        expect (controls != nullptr && controls->size() == count);
+        const auto shown = fuzz::readShowJson (text);
+        expect (oneOf (shown.slug, { "mackie", "logic", "pro-tools", "user-defined" }));
+        expect ((int) shown.controls.size() == count);
 
         int previous = 0;
-        for (const auto& control : *controls)
+        for (const auto& control : shown.controls)
         {
-            const int id = control["id"];
-            expect (id > previous && id <= numControls);
-            previous = id;
-            expect (kinds.contains (control["kind"].toString()) && types.contains (control["type"].toString()));
-            expect (juce::isPositiveAndNotGreaterThan ((int) control["channel"] - 1, 15));
-            expect (juce::isPositiveAndNotGreaterThan ((int) control["value"], 255));
-            expect (control["name"].isString());
+            expect (control.id > previous && control.id <= numControls);
+            previous = control.id;
+            expect (oneOf (control.kind, { "button", "knob", "jog-wheel", "fader", "master-fader" }));
+            expect (oneOf (control.type, { "note", "cc", "pitch", "" }));
+            expect (juce::isPositiveAndNotGreaterThan (control.channel - 1, 15));
+            expect (juce::isPositiveAndNotGreaterThan (control.value, 255));
+            expect (control.nameIsText);
         }
     }
 

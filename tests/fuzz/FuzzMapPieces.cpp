@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto rows = rowsFrom (in);
     const auto other = rowsFrom (in);
 
-    const auto parsed = fuzz::parsedJson (MapReport::json (rows));
-    fuzz::expect (parsed["controls"].size() == (int) rows.byId().size());
+    fuzz::expect (fuzz::readShowJson (MapReport::json (rows)).controls.size() == rows.byId().size());
 
     const auto table = MapReport::table (rows);
     fuzz::expect (table.size() == 2 + (int) rows.controls.size() && fuzz::keepsToItsRows (table));

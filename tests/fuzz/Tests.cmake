@@ -35,8 +35,13 @@ tesk_add_fuzz_target(settings_restore SOURCES ${fuzz_dir}/FuzzSettingsRestore.cp
 set(map_report_sources ${PROJECT_SOURCE_DIR}/cli/MapReport.cpp ${PROJECT_SOURCE_DIR}/cli/TerminalText.cpp)
 tesk_add_fuzz_target(map_outputs SOURCES ${fuzz_dir}/FuzzMapOutputs.cpp ${map_report_sources} LIBS tesk::core tesk::picture)
 tesk_add_fuzz_target(map_pieces SOURCES ${fuzz_dir}/FuzzMapPieces.cpp ${map_report_sources} LIBS tesk::core tesk::picture)
-# The SVG checks read with a conforming parser.
+# The SVG and JSON checks read with conforming parsers that build nothing.
 find_package(EXPAT REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(YAJL REQUIRED IMPORTED_TARGET yajl)
 foreach(target fuzz_picture fuzz_map_outputs fuzz_map_pieces)
     target_link_libraries(${target} PRIVATE EXPAT::EXPAT)
+endforeach()
+foreach(target fuzz_map_outputs fuzz_map_pieces)
+    target_link_libraries(${target} PRIVATE PkgConfig::YAJL)
 endforeach()
