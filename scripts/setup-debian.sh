@@ -8,9 +8,9 @@ packages=(
   build-essential cmake pkg-config
   # the project's changes to a copy of the framework's modules (without it they compile as installed)
   patch
-  clang-14 libclang-rt-14-dev llvm-14
-  # the fuzz targets' checks of the SVG and the JSON the programs write
-  libexpat1-dev libyajl-dev
+  clang-14 libclang-rt-14-dev llvm-14 libexpat1-dev
+  # the map fuzz targets' check of the JSON the tool writes
+  libyajl-dev
   juce-modules-source juce-tools
   libcurl4-gnutls-dev libasound2-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
