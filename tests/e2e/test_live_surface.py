@@ -97,49 +97,43 @@ def main():
         fifo = os.path.join(root, "surface")
         os.mkfifo(fifo)
         env["TESK_SIM_INPUT"] = fifo
-        process = subprocess.Popen([args.app], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        try:
-            window = e.wait_for_window(display, ANY_TITLE, timeout=30)
-            e.settled_geometry(display, window)
-            editor = Editor(display, window, shots)
-            editor.shot("1-start")
-            e.check(accent_pixels(display, window, PLAY) == 0, "Play looks selected before it was touched")
+        process = e.start([args.app], env, "editor")
+        window = e.wait_for_window(display, ANY_TITLE, timeout=30)
+        e.settled_geometry(display, window)
+        editor = Editor(display, window, shots)
+        editor.shot("1-start")
+        e.check(accent_pixels(display, window, PLAY) == 0, "Play looks selected before it was touched")
 
-            # Play pressed on the surface: selected in the picture.
-            tell_surface(fifo, "press 87")
-            e.wait_until(lambda: accent_pixels(display, window, PLAY) > 40, 10, what="Play to be selected")
-            editor.shot("2-play-touched")
+        # Play pressed on the surface: selected in the picture.
+        tell_surface(fifo, "press 87")
+        e.wait_until(lambda: accent_pixels(display, window, PLAY) > 40, 10, what="Play to be selected")
+        editor.shot("2-play-touched")
 
-            # The monitor lists the message, as Play's.
-            # A click the loaded virtual display drops is made again; the button only brings an
-            # open monitor to the front.
-            monitor_title = "^MIDI Monitor"
-            editor.click(MONITOR_BUTTON)
-            if not e.find_windows(display, monitor_title):
-                try:
-                    e.wait_for_window(display, monitor_title, timeout=5)
-                except e.E2EFailure:
-                    editor.click(MONITOR_BUTTON)
-            monitor = e.wait_for_window(display, monitor_title, timeout=10)
+        # The monitor lists the message, as Play's.
+        # A click the loaded virtual display drops is made again; the button only brings an
+        # open monitor to the front.
+        monitor_title = "^MIDI Monitor"
+        editor.click(MONITOR_BUTTON)
+        if not e.find_windows(display, monitor_title):
+            try:
+                e.wait_for_window(display, monitor_title, timeout=5)
+            except e.E2EFailure:
+                editor.click(MONITOR_BUTTON)
+        monitor = e.wait_for_window(display, monitor_title, timeout=10)
 
-            # Its title says where the surface stands, as the editor's state has it.
-            title = e.full_window_name(display, monitor)
-            e.check(title == "MIDI Monitor \u2014 Kelvo Pro X \u00b7 not sent", "the monitor's title is %r" % title)
-            e.settled_geometry(display, monitor)
-            saved = os.path.join(root, "monitor.txt")
-            save_monitor(editor, monitor, saved)
-            lines = open(saved).read().splitlines()
-            e.check(any(line.endswith("\tin\tKelvo Pro X\t90 5E 7F\tNote on, channel 1, A#(6) (94), velocity 127\tPlay")
-                        for line in lines), "the monitor does not list Play's message: %r" % lines[-3:])
-            editor.shot("3-monitor")
+        # Its title says where the surface stands, as the editor's state has it.
+        title = e.full_window_name(display, monitor)
+        e.check(title == "MIDI Monitor \u2014 Kelvo Pro X \u00b7 not sent", "the monitor's title is %r" % title)
+        e.settled_geometry(display, monitor)
+        saved = os.path.join(root, "monitor.txt")
+        save_monitor(editor, monitor, saved)
+        lines = open(saved).read().splitlines()
+        e.check(any(line.endswith("\tin\tKelvo Pro X\t90 5E 7F\tNote on, channel 1, A#(6) (94), velocity 127\tPlay")
+                    for line in lines), "the monitor does not list Play's message: %r" % lines[-3:])
+        editor.shot("3-monitor")
 
-            e.key(display, window, "Escape")
-            e.check(process.wait(timeout=20) == 0, "the editor did not end cleanly")
-        finally:
-            if process.poll() is None:
-                e.screenshot(display, os.path.join(shots, "failure.png"))
-                process.kill()
-                print(process.communicate()[0].decode(errors="replace")[-3000:])
+        e.key(display, window, "Escape")
+        e.check(process.wait(timeout=20) == 0, "the editor did not end cleanly")
 
 
 if __name__ == "__main__":
