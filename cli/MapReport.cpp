@@ -31,11 +31,11 @@ juce::String MapRows::modeText() const
     return terminalText (slug + " (" + CtMode::nameForType (mode) + ")");
 }
 
-std::map<int, ControlRow> MapRows::byId() const
+std::map<int, const ControlRow*> MapRows::byId() const
 {
-    std::map<int, ControlRow> sorted;
+    std::map<int, const ControlRow*> sorted;
     for (const auto& row : controls)
-        sorted.emplace (row.id, row);
+        sorted.emplace (row.id, &row);
     return sorted;
 }
 
@@ -69,27 +69,32 @@ ControlRow rowOf (int mode, const juce::ValueTree& control)
 
 juce::String json (const MapRows& rows)
 {
+    // Made once: each name made from text is looked up in the framework's pool of names.
+    static const juce::Identifier formatKey ("format"), modeKey ("mode"), controlsKey ("controls"), slugKey ("slug"),
+        nameKey ("name"), idKey ("id"), kindKey ("kind"), typeKey ("type"), channelKey ("channel"), valueKey ("value");
+
     auto* mode = new juce::DynamicObject();
-    mode->setProperty ("slug", rows.slug);
-    mode->setProperty ("name", CtMode::nameForType (rows.mode));
+    mode->setProperty (slugKey, rows.slug);
+    mode->setProperty (nameKey, CtMode::nameForType (rows.mode));
 
     juce::Array<juce::var> controls;
+    controls.ensureStorageAllocated ((int) rows.controls.size());
     for (const auto& [id, row] : rows.byId())
     {
         auto* control = new juce::DynamicObject();
-        control->setProperty ("id", id);
-        control->setProperty ("kind", row.kind);
-        control->setProperty ("type", row.type);
-        control->setProperty ("channel", row.channel.getIntValue());
-        control->setProperty ("value", row.value);
-        control->setProperty ("name", row.name);
+        control->setProperty (idKey, id);
+        control->setProperty (kindKey, row->kind);
+        control->setProperty (typeKey, row->type);
+        control->setProperty (channelKey, row->channel.getIntValue());
+        control->setProperty (valueKey, row->value);
+        control->setProperty (nameKey, row->name);
         controls.add (juce::var (control));
     }
 
     auto* root = new juce::DynamicObject();
-    root->setProperty ("format", 1);
-    root->setProperty ("mode", juce::var (mode));
-    root->setProperty ("controls", controls);
+    root->setProperty (formatKey, 1);
+    root->setProperty (modeKey, juce::var (mode));
+    root->setProperty (controlsKey, controls);
     return juce::JSON::toString (juce::var (root));
 }
 
@@ -120,7 +125,7 @@ juce::StringArray diff (const MapRows& a, const MapRows& b)
     {
         const auto inFirst = first.find (id), inSecond = second.find (id);
 
-        if (inFirst != first.end() && inSecond != second.end() && inFirst->second.sameSettingAs (inSecond->second))
+        if (inFirst != first.end() && inSecond != second.end() && inFirst->second->sameSettingAs (*inSecond->second))
             continue;
 
         if (! controlsDiffer)
@@ -128,9 +133,9 @@ juce::StringArray diff (const MapRows& a, const MapRows& b)
         controlsDiffer = true;
 
         if (inFirst != first.end())
-            lines.add ("- " + inFirst->second.text());
+            lines.add ("- " + inFirst->second->text());
         if (inSecond != second.end())
-            lines.add ("+ " + inSecond->second.text());
+            lines.add ("+ " + inSecond->second->text());
     }
 
     return lines;

@@ -35,7 +35,9 @@ namespace tesk::cli::MapReport
         std::vector<ControlRow> controls;   // in the map's order
 
         juce::String modeText() const;
-        std::map<int, ControlRow> byId() const;
+
+        /** The rows by id (the first of an id that repeats), pointing into `controls`. */
+        std::map<int, const ControlRow*> byId() const;
     };
 
     MapRows read (const CtMap& map);

@@ -10,5 +10,12 @@ if(TESK_SANITIZE)
 endif()
 
 if(TESK_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    # The list is read under a name that follows its content, so that a change to it rebuilds
+    # what it instruments (the compiler does not list it among a source's dependencies).
+    set(coverage_ignore ${CMAKE_CURRENT_LIST_DIR}/fuzz-coverage-ignore.txt)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${coverage_ignore})
+    file(MD5 ${coverage_ignore} coverage_ignore_hash)
+    configure_file(${coverage_ignore} ${CMAKE_BINARY_DIR}/fuzz-coverage-ignore-${coverage_ignore_hash}.txt COPYONLY)
+    add_compile_options(-fsanitize=fuzzer-no-link
+                        -fsanitize-coverage-ignorelist=${CMAKE_BINARY_DIR}/fuzz-coverage-ignore-${coverage_ignore_hash}.txt)
 endif()

@@ -26,6 +26,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -57,7 +58,7 @@ namespace
 
         juce::ValueTree tree;
         MapReport::MapRows rows;
-        std::map<int, MapReport::ControlRow> rowsById;
+        std::map<int, const MapReport::ControlRow*> rowsById;   // into rows
         MapPicture::Content content;
     };
 
@@ -67,7 +68,8 @@ namespace
         return maps;
     }
 
-    /** Puts a factory map back as it was, whichever way an input ends. */
+    /** Puts a factory map back as it was, whichever way an input ends: the name, and the three
+        properties an edit sets. */
     struct Restorer
     {
         explicit Restorer (juce::ValueTree m) : map (m), name (m.getProperty (Tags::name)) {}
@@ -76,13 +78,36 @@ namespace
         {
             // Last edited first, as a control may have been edited twice.
             for (auto e = edited.rbegin(); e != edited.rend(); ++e)
-                e->first.copyPropertiesFrom (e->second, nullptr);
+                for (size_t i = 0; i < std::size (properties); ++i)
+                {
+                    if (e->before[i])
+                        e->control.setProperty (*properties[i], *e->before[i], nullptr);
+                    else
+                        e->control.removeProperty (*properties[i], nullptr);
+                }
             map.setProperty (Tags::name, name, nullptr);
         }
 
+        void keep (juce::ValueTree control)
+        {
+            auto& edit = edited.emplace_back();
+            edit.control = control;
+            for (size_t i = 0; i < std::size (properties); ++i)
+                if (const auto* value = control.getPropertyPointer (*properties[i]))
+                    edit.before[i] = *value;
+        }
+
+        static constexpr const juce::Identifier* properties[] { &Tags::type, &Tags::chan, &Tags::value };
+
+        struct Edit
+        {
+            juce::ValueTree control;
+            std::optional<juce::var> before[std::size (properties)];
+        };
+
         juce::ValueTree map;
         juce::var name;
-        std::vector<std::pair<juce::ValueTree, juce::ValueTree>> edited;   // a control, and it before
+        std::vector<Edit> edited;
     };
 
     bool oneOf (const std::string& text, std::initializer_list<const char*> texts)
@@ -157,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (int edits = in.byte() % 8; edits > 0; --edits)
     {
         auto control = controls.getChild (in.byte() % controls.getNumChildren());
-        restorer.edited.emplace_back (control, control.createCopy());
+        restorer.keep (control);
         editedControls[Defa::getCid (control)] = control;
 
         control.setProperty (Tags::type, types[in.byte() % 5], nullptr);
@@ -186,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         otherEdited = { other->rows.mode, other->rows.slug, {} };
         for (const auto& entry : editedControls)
-            otherEdited.controls.push_back (other->rowsById.at (entry.first));
+            otherEdited.controls.push_back (*other->rowsById.at (entry.first));
     }
     checkReport (edited, other != nullptr ? otherEdited : edited);
 
