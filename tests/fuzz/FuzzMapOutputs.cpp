@@ -26,7 +26,6 @@
 
 #include <initializer_list>
 #include <map>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,6 +59,8 @@ namespace
         MapReport::MapRows rows;
         std::map<int, const MapReport::ControlRow*> rowsById;   // into rows
         MapPicture::Content content;
+
+        JUCE_DECLARE_NON_COPYABLE (FactoryMap)   // a copy's rowsById would point into the original
     };
 
     std::array<FactoryMap, CtMode::numMappedModes>& factoryMaps()
@@ -69,7 +70,7 @@ namespace
     }
 
     /** Puts a factory map back as it was, whichever way an input ends: the name, and the three
-        properties an edit sets. */
+        properties an edit sets (a factory control has all three). */
     struct Restorer
     {
         explicit Restorer (juce::ValueTree m) : map (m), name (m.getProperty (Tags::name)) {}
@@ -78,31 +79,23 @@ namespace
         {
             // Last edited first, as a control may have been edited twice.
             for (auto e = edited.rbegin(); e != edited.rend(); ++e)
-                for (size_t i = 0; i < std::size (properties); ++i)
-                {
-                    if (e->before[i])
-                        e->control.setProperty (*properties[i], *e->before[i], nullptr);
-                    else
-                        e->control.removeProperty (*properties[i], nullptr);
-                }
+            {
+                e->control.setProperty (Tags::type, e->type, nullptr);
+                e->control.setProperty (Tags::chan, e->chan, nullptr);
+                e->control.setProperty (Tags::value, e->value, nullptr);
+            }
             map.setProperty (Tags::name, name, nullptr);
         }
 
-        void keep (juce::ValueTree control)
+        void keep (const juce::ValueTree& control)
         {
-            auto& edit = edited.emplace_back();
-            edit.control = control;
-            for (size_t i = 0; i < std::size (properties); ++i)
-                if (const auto* value = control.getPropertyPointer (*properties[i]))
-                    edit.before[i] = *value;
+            edited.push_back ({ control, control[Tags::type], control[Tags::chan], control[Tags::value] });
         }
-
-        static constexpr const juce::Identifier* properties[] { &Tags::type, &Tags::chan, &Tags::value };
 
         struct Edit
         {
             juce::ValueTree control;
-            std::optional<juce::var> before[std::size (properties)];
+            juce::var type, chan, value;   // before the edit
         };
 
         juce::ValueTree map;
